@@ -6,6 +6,8 @@ namespace {
 
 const uint32_t kAssociationsChanged = 0x08000000;  // SHCNE_ASSOCCHANGED
 const uint32_t kItemIdLists = 0;                    // SHCNF_IDLIST
+const uint32_t kTextType = 1;                       // REG_SZ
+const uint32_t kNumberType = 4;                     // REG_DWORD
 
 ExternalEntry ShChangeNotify = {"shell32", "SHChangeNotify"};
 
@@ -20,6 +22,52 @@ FileTypeValue TextValue(const Text& path, const Text& text)
 bool WriteValue(int root, const Text& path, const FileTypeValue& value)
 {
     return value.isNumber ? WriteRegistryValue(root, path, value.number) : WriteRegistryValue(root, path, value.text);
+}
+
+// The value as the registry holds it once written: its type and exact bytes.
+RegistryValue StoredForm(const FileTypeValue& value)
+{
+    RegistryValue stored;
+    stored.found = true;
+    if (value.isNumber) {
+        stored.type = kNumberType;
+        for (int shift = 0; shift < 32; shift += 8) stored.bytes += static_cast<char>((value.number >> shift) & 0xFF);
+    } else {
+        stored.type = kTextType;
+        stored.bytes = value.text;
+        stored.bytes += '\0';
+    }
+    return stored;
+}
+
+// Where a value lives in the root that is written: the classes root itself, or the user's classes.
+Text PathIn(int root, const Text& path) { return root == ClassesRoot ? path : UserClassesPath(path); }
+
+bool IsWholeIn(int root, const std::vector<FileTypeValue>& values)
+{
+    for (const FileTypeValue& value : values) {
+        RegistryValue expected = StoredForm(value);
+        RegistryValue stored = ReadRegistryValue(root, PathIn(root, value.path));
+        if (!stored.found || stored.type != expected.type || stored.bytes != expected.bytes) return false;
+    }
+    return true;
+}
+
+// True when every value was stored.
+bool WriteAll(int root, const std::vector<FileTypeValue>& values)
+{
+    bool all = true;
+    for (const FileTypeValue& value : values) all = WriteValue(root, PathIn(root, value.path), value) && all;
+    return all;
+}
+
+// Once a start has fallen back to the user's classes, they are where the association lives: the
+// classes root shows the user's keys before the machine's.
+bool UserClassesHoldIt(const std::vector<FileTypeValue>& values)
+{
+    for (const FileTypeValue& value : values)
+        if (RegistryKeyExists(CurrentUser, UserClassesPath(SplitRegistryPath(value.path).key))) return true;
+    return false;
 }
 
 }  // namespace
@@ -48,16 +96,18 @@ std::vector<FileTypeValue> FileTypeValues(const Text& executablePath, const Text
 
 Text UserClassesPath(const Text& path) { return JoinTexts("Software\\Classes\\", path); }
 
-void RegisterFileType(const Text& executablePath, const Text& extensionList, const Text& iconPath,
+bool RegisterFileType(const Text& executablePath, const Text& extensionList, const Text& iconPath,
                       const Text& description, const Text& classKey)
 {
-    for (const FileTypeValue& value :
-         FileTypeValues(executablePath, extensionList, iconPath, description, classKey)) {
-        // A standard user cannot create keys under the machine's classes; the user's own classes
-        // are what the classes root shows that user, so the association still works.
-        if (!WriteValue(ClassesRoot, value.path, value))
-            WriteValue(CurrentUser, UserClassesPath(value.path), value);
-    }
+    std::vector<FileTypeValue> values = FileTypeValues(executablePath, extensionList, iconPath, description, classKey);
+    // Nothing written and nothing announced when the association is already as it should be:
+    // the shell rebuilds its caches on every announcement.
+    int root = UserClassesHoldIt(values) ? CurrentUser : ClassesRoot;
+    if (IsWholeIn(root, values)) return false;
+    // A standard user cannot write the machine's classes; the user's own classes then get every
+    // value, so the association the user sees is whole whichever machine values got through.
+    if (!WriteAll(root, values) && root != CurrentUser) WriteAll(CurrentUser, values);
     ExternalCall<void(__stdcall*)(long, unsigned, const void*, const void*)>(ShChangeNotify, kAssociationsChanged,
                                                                               kItemIdLists, nullptr, nullptr);
+    return true;
 }

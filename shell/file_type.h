@@ -1,5 +1,5 @@
 // The ".qq" file type: the program registered as the handler that restores an opened backup,
-// under the classes root or, where that cannot be written, under the user's own classes.
+// under the classes root or, where that cannot be written, wholly under the user's own classes.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -20,5 +20,7 @@ std::vector<FileTypeValue> FileTypeValues(const Text& executablePath, const Text
 // The same value's path under HKEY_CURRENT_USER, whose Software\Classes the classes root merges.
 Text UserClassesPath(const Text& path);
 
-void RegisterFileType(const Text& executablePath, const Text& extensionList, const Text& iconPath,
+// Writes the values that differ or are missing, in the classes root or, once a start has fallen
+// back to them, the user's classes; tells the shell and returns true only when it wrote.
+bool RegisterFileType(const Text& executablePath, const Text& extensionList, const Text& iconPath,
                       const Text& description, const Text& classKey);

@@ -83,6 +83,37 @@ Text ReadRegistryTextInView(int root, const Text& path, const Text& fallback, Re
     return result;
 }
 
+RegistryValue ReadRegistryValue(int root, const Text& path)
+{
+    RegistryValue result;
+    RegistryPath split = SplitRegistryPath(path);
+    HKEY key;
+    if (RegOpenKeyExA(RootKey(root), split.key.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
+        return result;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key, split.value.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
+        std::vector<char> data(size + 1, 0);
+        DWORD read = size;
+        if (RegQueryValueExA(key, split.value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &read) ==
+            ERROR_SUCCESS) {
+            result.found = true;
+            result.type = type;
+            result.bytes.assign(data.data(), read < size ? read : size);
+        }
+    }
+    RegCloseKey(key);
+    return result;
+}
+
+bool RegistryKeyExists(int root, const Text& key)
+{
+    HKEY opened;
+    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(opened);
+    return true;
+}
+
 bool WriteRegistryValue(int root, const Text& path, const Text& value)
 {
     return StoreValue(root, path, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),

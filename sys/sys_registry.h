@@ -19,6 +19,15 @@ RegistryPath SplitRegistryPath(const Text& path);
 Text ReadRegistryText(int root, const Text& path, const Text& fallback = Text());
 Text ReadRegistryTextInView(int root, const Text& path, const Text& fallback, RegistryView view);
 
+// A value as stored: its type and its bytes, exactly. found is false for a missing key or value.
+struct RegistryValue {
+    bool found = false;
+    uint32_t type = 0;
+    Text bytes;
+};
+RegistryValue ReadRegistryValue(int root, const Text& path);
+bool RegistryKeyExists(int root, const Text& key);
+
 // True when the value was stored; the system's own callers ignore it.
 bool WriteRegistryValue(int root, const Text& path, const Text& value);
 bool WriteRegistryValue(int root, const Text& path, uint32_t value);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <sddl.h>
+#include <shlobj.h>
 #include <map>
 #include <string>
 #include "shell/file_type.h"
@@ -104,7 +105,7 @@ protected:
     RegistryKeyGuard userClassKey{HKEY_CURRENT_USER, "Software\\Classes\\qq"};
     RegistryKeyGuard userExtensionKey{HKEY_CURRENT_USER, "Software\\Classes\\.qq"};
 
-    void Register() { RegisterFileType(exe, "qq", "", "QQ数据备份文件", ""); }
+    bool Register() { return RegisterFileType(exe, "qq", "", "QQ数据备份文件", ""); }
 
     // The five values, read raw under a root and key prefix.
     void ExpectFiveValues(HKEY root, const std::string& prefix)
@@ -169,6 +170,23 @@ TEST_F(ShellFileTypeRegistry, RepointsAnExistingExtensionAndKeepsItsOtherValues)
     EXPECT_EQ(data, Sz("notepad.exe \"%1\""));
 }
 
+// The last-write times of every key the association has, under a root and key prefix.
+std::map<std::string, std::string> KeyWriteTimes(HKEY root, const std::string& prefix)
+{
+    std::map<std::string, std::string> times;
+    for (const char* key : {"qq", "qq\\Shell\\Open\\Command", "qq\\DefaultIcon", ".qq"}) {
+        HKEY opened;
+        if (RegOpenKeyExA(root, (prefix + key).c_str(), 0, KEY_READ | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS)
+            continue;
+        FILETIME written = {};
+        RegQueryInfoKeyA(opened, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, &written);
+        RegCloseKey(opened);
+        times[key] = std::to_string(written.dwHighDateTime) + ":" + std::to_string(written.dwLowDateTime);
+    }
+    return times;
+}
+
 // Keys under the classes root that nobody may write to or create keys below, as for a
 // standard user on the machine's classes.
 void DenyWrites(const std::string& key, bool deny)
@@ -202,6 +220,99 @@ TEST_F(ShellFileTypeRegistry, UnwritableClassesRootSendsTheValuesToTheUsersClass
     std::string data;
     EXPECT_FALSE(GetRegistryRaw(HKEY_CLASSES_ROOT, "qq", "", &type, &data));
     EXPECT_FALSE(GetRegistryRaw(HKEY_CLASSES_ROOT, "qq\\Shell\\Open\\Command", "", &type, &data));
+
+    // The next start finds the association whole where it went and writes nothing.
+    const auto written = KeyWriteTimes(HKEY_CURRENT_USER, "Software\\Classes\\");
+    Sleep(50);
+    EXPECT_FALSE(Register());
+    EXPECT_EQ(KeyWriteTimes(HKEY_CURRENT_USER, "Software\\Classes\\"), written);
+}
+
+// Counts the association-changed notices the shell delivers to this process.
+class ShellNoticeCounter {
+public:
+    ShellNoticeCounter()
+    {
+        WNDCLASSA windowClass = {};
+        windowClass.lpfnWndProc = Proc;
+        windowClass.hInstance = GetModuleHandleA(nullptr);
+        windowClass.lpszClassName = "BvNoticeCounter";
+        RegisterClassA(&windowClass);
+        window_ = CreateWindowExA(0, "BvNoticeCounter", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        SHChangeNotifyEntry everything = {nullptr, TRUE};
+        id_ = SHChangeNotifyRegister(window_, SHCNRF_ShellLevel | SHCNRF_InterruptLevel | SHCNRF_NewDelivery,
+                                     SHCNE_ASSOCCHANGED, kNotice, 1, &everything);
+    }
+    ~ShellNoticeCounter()
+    {
+        if (id_) SHChangeNotifyDeregister(id_);
+        DestroyWindow(window_);
+    }
+    bool Registered() const { return id_ != 0; }
+    int Take()
+    {
+        MSG message;
+        while (PeekMessageA(&message, window_, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        int taken = count_;
+        count_ = 0;
+        return taken;
+    }
+
+private:
+    static const UINT kNotice = WM_APP + 7;
+    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == kNotice) {
+            ++count_;
+            return 0;
+        }
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
+    static int count_;
+    HWND window_ = nullptr;
+    ULONG id_ = 0;
+};
+int ShellNoticeCounter::count_ = 0;
+
+TEST_F(ShellFileTypeRegistry, AWholeAssociationIsNeitherWrittenNorAnnouncedAgain)
+{
+    ShellNoticeCounter notices;
+    EXPECT_TRUE(Register());
+    const auto written = KeyWriteTimes(HKEY_CLASSES_ROOT, "");
+    ASSERT_EQ(written.size(), 4u);
+    const int firstNotices = notices.Take();
+    Sleep(50);  // a rewrite would move the keys' write times on
+
+    EXPECT_FALSE(Register());
+    EXPECT_EQ(KeyWriteTimes(HKEY_CLASSES_ROOT, ""), written);
+    EXPECT_EQ(notices.Take(), 0);
+    if (notices.Registered()) {
+        EXPECT_EQ(firstNotices, 1) << "the first registration is announced once";
+    }
+}
+
+TEST_F(ShellFileTypeRegistry, AValueThatDiffersOrIsMissingIsWrittenAgain)
+{
+    struct Case {
+        const char* name;
+        void (*spoil)();
+    } cases[] = {
+        {"command of a moved program",
+         [] { SetRegistryString(HKEY_CLASSES_ROOT, "qq\\Shell\\Open\\Command", "", "\"D:\\old\\brinkvale.exe\" \"%1\""); }},
+        {"icon missing", [] { DeleteRegistryTree(HKEY_CLASSES_ROOT, "qq\\DefaultIcon"); }},
+        {"extension taken by another class", [] { SetRegistryString(HKEY_CLASSES_ROOT, ".qq", "", "OtherApp.Document"); }},
+        {"description as an expandable text",
+         [] { SetRegistryString(HKEY_CLASSES_ROOT, "qq", "", "QQ数据备份文件", REG_EXPAND_SZ); }},
+        {"edit flags as a text", [] { SetRegistryString(HKEY_CLASSES_ROOT, "qq", "EditFlags", "2"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Register();
+        c.spoil();
+        EXPECT_TRUE(Register());
+        ExpectFiveValues(HKEY_CLASSES_ROOT, "");
+        EXPECT_FALSE(Register());
+    }
 }
 
 }  // namespace
