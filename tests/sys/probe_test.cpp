@@ -122,7 +122,7 @@ TEST_F(SysProbe, FatalErrorWithoutCodeOrMessageShowsTheHeaderOnly)
 TEST_F(SysProbe, RefusedAllocationNamesTheBytes)
 {
     Start("allocate");
-    ExpectFatalBox("运行时出错!\r\n\r\n错误信息：分配 " + std::to_string(static_cast<size_t>(-1) / 4) +
+    ExpectFatalBox("运行时出错!\r\n\r\n错误信息：分配 " + std::to_string(static_cast<size_t>(-1) / 16 * 15) +
                    " 字节内存失败!\r\n");
 }
 

@@ -78,8 +78,10 @@ int main()
         SetWindowRelease(RecordWindowRelease);
         FatalRuntimeError(ListCount(args) > 1 ? ListAt(args, 2) : Text());
     } else if (scenario == "allocate") {
-        // Far more than any machine gives, but within what the allocator may be asked for.
-        void* block = ::operator new(static_cast<size_t>(-1) / 4);
+        // More than the address space of a process of either width can hold; read at run time so
+        // the compiler does not object to the size.
+        volatile size_t bytes = static_cast<size_t>(-1) / 16 * 15;
+        void* block = ::operator new(bytes);
         AppendOutput(block ? "allocated" : "null");
     } else if (scenario == "exit-callback") {
         SetExitCallback(RecordCallback);
