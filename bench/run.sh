@@ -9,21 +9,32 @@ root=$(pwd)
 mb=${BENCH_MB:-500}
 rounds=${BENCH_ROUNDS:-5}
 backup_rounds=${BENCH_BACKUP_ROUNDS:-3}
-tree=build/dev-bench
+
+source tools/wine-env.sh
+bv_install_quietly
+bv_choose_build
+bv_build_line bench/run.sh
+# The 32-bit product's own build tree where it can run, so build/brinkvale.exe is what is timed.
+if [ "$BV_ARCH" = i686 ]; then tree=build; else tree=build/dev-bench; fi
 log=$tree/bench.log
+finish() {
+  local rc=$?
+  bv_wine_down
+  bv_build_line bench/run.sh
+  exit "$rc"
+}
+trap finish EXIT
 
 mkdir -p "$tree"
 if ! BV_TARGETS="brinkvale bv_standin_winrar bench_bare_window bench_bare_scan bench_scan bench_driver" \
-     bash tools/dev-test.sh bench -R nothing >"$tree/bench-build.log" 2>&1; then
+     BV_SKIP_PRODUCT=1 BV_TREE="$tree" BV_PREFIX="$root/build/wineprefix-dev-bench" \
+     bash tools/test.sh -R nothing >"$tree/bench-build.log" 2>&1; then
   tail -30 "$tree/bench-build.log" >&2
   echo "the build failed (whole log: $tree/bench-build.log)" >&2
   exit 1
 fi
 
-source tools/wine-env.sh
-if bv_can_run_win32; then export BV_ARCH=i686; else export BV_ARCH=x86_64; fi
 export WINEPREFIX="$root/build/wineprefix-dev-bench"
-trap bv_wine_down EXIT
 bv_wine_up
 wine_run() { "$(bv_wine_loader)" "$@" | tr -d '\r'; }
 

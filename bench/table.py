@@ -94,6 +94,8 @@ def main():
     if arch == "x86_64":
         out.append("Measured: the x86_64 build of the same sources under wine64 (this machine's kernel cannot run "
                    "32-bit processes, so the 32-bit program cannot run here).")
+    elif arch == "i686":
+        out.append("Measured: build/brinkvale.exe itself, the 32-bit product, under Wine's 32-bit loader.")
     else:
         out.append(f"Measured: the {arch} build.")
     out.append("")

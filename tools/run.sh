@@ -6,15 +6,16 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash tools/install-deps.sh
+source tools/wine-env.sh
+bv_install_quietly
+bv_choose_build
+bv_build_line tools/run.sh
 
 headless=""
 [ -n "${DISPLAY:-}" ] || headless=1
 
-source tools/wine-env.sh
 # The stand-in archiver is built with the test programs, in a tree of its own.
-if bv_can_run_win32; then
-  export BV_ARCH=i686
+if [ "$BV_ARCH" = i686 ]; then
   bash tools/build.sh
   program="$root/build/brinkvale.exe"
   standin_tree="build/demo-standin-i686"
@@ -23,7 +24,6 @@ if bv_can_run_win32; then
   cmake --build "$standin_tree" -j"$(nproc)" --target bv_standin_winrar
 else
   # This machine runs no 32-bit code: a 64-bit build of the same sources, as the tests use.
-  export BV_ARCH=x86_64
   standin_tree="build/demo-x86_64"
   cmake -S . -B "$standin_tree" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
         -DBV_TESTS=ON >/dev/null
@@ -33,7 +33,13 @@ fi
 standin_folder="$root/$standin_tree/standin/winrar"
 
 export WINEPREFIX="$root/build/wineprefix-demo"
-trap bv_wine_down EXIT
+finish() {
+  local rc=$?
+  bv_wine_down
+  bv_build_line tools/run.sh
+  exit "$rc"
+}
+trap finish EXIT
 bv_wine_up
 
 # The sample QQ installation: a Users folder with two accounts, each with some data and pictures.
@@ -44,20 +50,10 @@ for account in 10001 20002; do
   [ -f "$qq_folder/Users/$account/Image/face.gif" ] || echo "a picture of $account" > "$qq_folder/Users/$account/Image/face.gif"
 done
 
-# Registry text for regedit: backslashes doubled. The prefix is 64-bit, so the 32-bit view of
-# HKLM\SOFTWARE is its Wow6432Node.
-reg_text() { echo "$1" | sed 's#\\#\\\\#g'; }
-standin_windows=$(winepath_of "$standin_folder")
-cat > "$WINEPREFIX/bv-demo.reg" <<REG
-REGEDIT4
-
-[HKEY_LOCAL_MACHINE\\SOFTWARE\\Wow6432Node\\Tencent\\QQ2009]
-"Install"="C:\\\\Program Files (x86)\\\\Tencent\\\\QQ"
-
-[HKEY_CURRENT_USER\\Software\\WinRAR SFX]
-"C%%Program Files%WinRAR"="$(reg_text "$standin_windows")"
-REG
-"$(bv_wine_loader)" regedit /S "$(winepath_of "$WINEPREFIX/bv-demo.reg")" >/dev/null 2>&1 || true
+# Written where the 32-bit program reads, whichever loader runs reg.exe.
+wine_reg() { "$(bv_wine_loader)" reg add "$@" /f /reg:32 >/dev/null 2>&1; }
+wine_reg 'HKLM\SOFTWARE\Tencent\QQ2009' /v Install /t REG_SZ /d 'C:\Program Files (x86)\Tencent\QQ'
+wine_reg 'HKCU\Software\WinRAR SFX' /v 'C%%Program Files%WinRAR' /t REG_SZ /d "$(winepath_of "$standin_folder")"
 
 echo "starting $program"
 if [ -z "$headless" ]; then

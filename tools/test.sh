@@ -1,23 +1,34 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and every test, and runs them all under Wine.
-# The tests run on a 32-bit build where this machine can run 32-bit code, else on a 64-bit
-# build of the same sources; the 32-bit program is then checked as a file.
+# Where this machine runs 32-bit Windows code the tests run against the product's own build tree
+# (build/, so build/brinkvale.exe is what they start); elsewhere against a 64-bit build of the
+# same sources, and the 32-bit program is then checked as a file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-bash tools/install-deps.sh
-[ -n "${BV_SKIP_PRODUCT:-}" ] || bash tools/build.sh
-
 source tools/wine-env.sh
-if bv_can_run_win32; then export BV_ARCH=i686; else export BV_ARCH=x86_64; fi
-tree="${BV_TREE:-build/test-$BV_ARCH}"
-echo "test build: $BV_ARCH ($tree)"
+bv_install_quietly
+bv_choose_build
+bv_build_line tools/test.sh
+
+finish() {
+  local rc=$?
+  bv_wine_down
+  bv_build_line tools/test.sh
+  if [ "$rc" -eq 0 ]; then echo "tools/test.sh: every test passed"; else echo "tools/test.sh: FAILED (exit $rc)"; fi
+  exit "$rc"
+}
+trap finish EXIT
+
+if [ "$BV_ARCH" = i686 ]; then tree="${BV_TREE:-build}"; else tree="${BV_TREE:-build/test-$BV_ARCH}"; fi
+# The product first, on its own, so that a build tree of tests never stands in for it.
+[ -n "${BV_SKIP_PRODUCT:-}" ] || [ "$tree" = build ] || bash tools/build.sh
+echo "test build tree: $tree"
 cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$BV_ARCH.cmake" -DCMAKE_BUILD_TYPE=Release \
       -DBV_TESTS=ON -DCMAKE_CROSSCOMPILING_EMULATOR="$root/tools/wine-run.sh;$(bv_wine_loader)" >/dev/null
 cmake --build "$tree" -j"$(nproc)" ${BV_TARGETS:+--target $BV_TARGETS}
 
 export WINEPREFIX="${BV_PREFIX:-$root/build/wineprefix-$BV_ARCH}"
-trap bv_wine_down EXIT
 bv_wine_up
 cd "$tree"
 ctest --output-on-failure -j2 "$@"

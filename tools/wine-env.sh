@@ -15,6 +15,42 @@ bv_can_run_win32() {
   [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1
 }
 
+# Which build a script runs: the 32-bit product wherever this machine runs 32-bit Windows code,
+# else a 64-bit build of the same sources. A BV_ARCH set by the caller is kept (to try the other
+# build on purpose). Sets BV_ARCH and BV_BUILD_WHY.
+bv_choose_build() {
+  if [ -n "${BV_ARCH:-}" ]; then
+    BV_BUILD_WHY="chosen by BV_ARCH"
+    if [ "$BV_ARCH" = i686 ] && ! bv_can_run_win32; then
+      echo "BV_ARCH=i686, but this machine cannot run 32-bit Windows code" >&2
+      return 1
+    fi
+  elif bv_can_run_win32; then
+    BV_ARCH=i686
+    BV_BUILD_WHY="this machine runs 32-bit Windows code (the 32-bit Wine loader answers)"
+  else
+    BV_ARCH=x86_64
+    BV_BUILD_WHY="this machine cannot run 32-bit code (the 32-bit Wine loader does not start), so the product is only checked as a file"
+  fi
+  export BV_ARCH BV_BUILD_WHY
+}
+
+# One line for a script's log: which build it ran and why.
+bv_build_line() {
+  local what="the i686 build, the 32-bit product itself"
+  [ "$BV_ARCH" = i686 ] || what="the $BV_ARCH build of the same sources, not the 32-bit product"
+  echo "$1: $what; $BV_BUILD_WHY"
+}
+
+# Installs what is missing quietly; its output is shown only when it fails.
+bv_install_quietly() {
+  mkdir -p build
+  if ! bash tools/install-deps.sh >build/install-deps.log 2>&1; then
+    cat build/install-deps.log >&2
+    return 1
+  fi
+}
+
 bv_wine_loader() {
   if [ "${BV_ARCH:-i686}" = i686 ]; then echo /usr/lib/wine/wine; else echo /usr/lib/wine/wine64; fi
 }
