@@ -7,9 +7,14 @@
 
 const char* const kBackupFilterText = "QQ数据备份文件（*.qq）|*.qq";
 
-FileDialogState FileDialog;
-
 namespace {
+
+// The component's state between uses: its kind and the name it shows next.
+struct FileDialogState {
+    FileDialogKind kind = Save;
+    Text FileName;
+};
+FileDialogState FileDialog;
 
 const char* const kDefaultExtension = "qq";
 const size_t kFileNameBytes = 260;
@@ -34,6 +39,8 @@ Text BuildFileFilter(const Text& filterText)
     return filter;
 }
 
+namespace {
+
 bool ShowFileDialog()
 {
     Text filter = BuildFileFilter(kBackupFilterText);
@@ -57,5 +64,16 @@ bool ShowFileDialog()
     BOOL accepted = ExternalCall<DialogFunction>(FileDialog.kind == Open ? g_openDialog : g_saveDialog, &dialog);
     if (!accepted) return false;
     FileDialog.FileName = fileName;
+    return true;
+}
+
+}  // namespace
+
+bool AskForBackupFile(FileDialogKind kind, const Text& proposedName, Text* chosenPath)
+{
+    FileDialog.kind = kind;
+    if (!proposedName.empty()) FileDialog.FileName = proposedName;
+    if (!ShowFileDialog()) return false;
+    *chosenPath = FileDialog.FileName;
     return true;
 }

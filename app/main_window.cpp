@@ -2,8 +2,7 @@
 #include <windows.h>
 #include "app/layout.h"
 #include "app/links_box.h"
-#include "ops/backup.h"
-#include "ops/restore.h"
+#include "app/buttons.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_messages.h"
 

@@ -1,5 +1,5 @@
-// The one window: its controls as the logic sees them, and the file dialog component with
-// its kind and FileName kept between uses; also its loading and the program's message loop.
+// The one window: its controls as the logic sees them, its loading and the program's message
+// loop; a click on either button runs its handler with both buttons disabled.
 #pragma once
 #include "sys/sys_text.h"
 
@@ -9,14 +9,6 @@ void SetAccountSelection(int index);   // clamped; -1 clears
 int GetAccountSelection();             // -1 when nothing is selected
 void ClearAccountItems();
 bool IsSkipPicturesChecked();
-
-enum FileDialogKind { Open = 0, Save = 1 };
-struct FileDialogState {
-    FileDialogKind kind = Save;
-    Text FileName;
-};
-extern FileDialogState FileDialog;
-bool ShowFileDialog();
 
 // Creates the window and its controls hidden, runs the creation event, then shows the window.
 // A window that cannot be created is a fatal run-time error.

@@ -9,8 +9,6 @@
 
 namespace {
 
-const uint32_t kHiddenOnly = 2;  // FILE_ATTRIBUTE_HIDDEN, replacing every other bit
-
 ExternalEntry SkinAttach = {"SkinH_EL.dll", "SkinH_AttachRes"};
 
 using AttachFunction = int(__stdcall*)(const void* image, unsigned length, const char* password, int, int, int);
@@ -24,7 +22,7 @@ void EnsureSkinLibrary()
     Text path = SkinLibraryPath();
     if (FileExists(path)) return;
     WriteBytesToFile(path, {LoadEmbeddedBlock(IDR_SKIN_LIBRARY)});
-    ChangeFileAttributes(path, kHiddenOnly);
+    ChangeFileAttributes(path, kHiddenAttribute);  // hidden alone: every other bit is cleared
 }
 
 void ApplySkin()

@@ -1,8 +1,8 @@
 #include "app/startup.h"
+#include "app/buttons.h"
 #include "app/main_window.h"
 #include "app/skin_setup.h"
 #include "archiver/archiver.h"
-#include "ops/restore.h"
 #include "qq/data_root.h"
 #include "shell/file_type.h"
 #include "sys/sys_exit.h"
@@ -31,10 +31,7 @@ void FillWindow()
         EndProgram(0);
     }
     ScanAccounts();
-    const TextList& accounts = AccountList();
-    int count = ListCount(accounts);
-    for (int position = 1; position <= count; position++) AddAccountItem(ListAt(accounts, position));
-    SetAccountSelection(0);
+    FillAccountBox(Text());
 }
 
 }  // namespace

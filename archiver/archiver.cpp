@@ -25,14 +25,22 @@ Text Zip360ProgramPath(const Text& zip360Value)
     return JoinTexts("\"", program, "\"");
 }
 
+Text ArchiveOf(const Text& target) { return JoinTexts(target, ".zip"); }
+
 Text WinRarCompressCommand(const Text& program, const Text& source, const Text& target)
 {
-    return JoinTexts("\"", program, "\" a -ep1 -r -iext -- \"", target, ".zip\" \"", source, "\"");
+    return JoinTexts("\"", program, "\" a -ep1 -r -iext -- \"", ArchiveOf(target), "\" \"", source, "\"");
 }
 
 Text Zip360CompressCommand(const Text& program, const Text& source, const Text& target)
 {
-    return JoinTexts(program, " -ar \"", source, "\" \"", target, ".zip\"");
+    return JoinTexts(program, " -ar \"", source, "\" \"", ArchiveOf(target), "\"");
+}
+
+Text WinRarDestination(const Text& destination)
+{
+    if (FindText(destination, "\\", TextLength(destination)) != -1) return destination;
+    return JoinTexts(destination, "\\");
 }
 
 Text WinRarExtractCommand(const Text& program, const Text& archive, const Text& destination)
@@ -58,23 +66,21 @@ static ArchiverResult RunArchiver(const Text& commandLine)
 ArchiverResult CompressWithWinRar(const Text& source, const Text& target)
 {
     Text program = WinRarProgramPath(ReadWinRarValue());
-    RemoveFile(JoinTexts(target, ".zip"));
+    RemoveFile(ArchiveOf(target));
     return RunArchiver(WinRarCompressCommand(program, source, target));
 }
 
 ArchiverResult CompressWith360Zip(const Text& source, const Text& target)
 {
     Text program = Zip360ProgramPath(ReadZip360Value());
-    RemoveFile(JoinTexts(target, ".zip"));
+    RemoveFile(ArchiveOf(target));
     return RunArchiver(Zip360CompressCommand(program, source, target));
 }
 
-ArchiverResult ExtractWithWinRar(const Text& archive, Text& destination)
+ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination)
 {
     Text program = WinRarProgramPath(ReadWinRarValue());
-    // WinRAR reads its destination as a folder only when it ends with "\".
-    if (FindText(destination, "\\", TextLength(destination)) == -1) destination += '\\';
-    return RunArchiver(WinRarExtractCommand(program, archive, destination));
+    return RunArchiver(WinRarExtractCommand(program, archive, WinRarDestination(destination)));
 }
 
 ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination)
@@ -90,7 +96,7 @@ ArchiverResult CompressFolder(const Text& source, const Text& target)
     return ArchiverResult();
 }
 
-ArchiverResult ExtractArchive(const Text& archive, Text& destination)
+ArchiverResult ExtractArchive(const Text& archive, const Text& destination)
 {
     if (IsWinRarInstalled()) return ExtractWithWinRar(archive, destination);
     if (Is360ZipInstalled()) return ExtractWith360Zip(archive, destination);

@@ -14,14 +14,17 @@ struct ArchiverResult {
 bool IsWinRarInstalled();
 bool Is360ZipInstalled();
 
-// Packs source (a folder without a final "\") into target + ".zip".
+// The archive CompressFolder writes for a target: the target followed by ".zip".
+Text ArchiveOf(const Text& target);
+
+// Packs source (a folder without a final "\") into ArchiveOf(target).
 ArchiverResult CompressFolder(const Text& source, const Text& target);
-// Unpacks archive below destination; with WinRAR the caller's destination may gain a final "\".
-ArchiverResult ExtractArchive(const Text& archive, Text& destination);
+// Unpacks archive below destination.
+ArchiverResult ExtractArchive(const Text& archive, const Text& destination);
 
 ArchiverResult CompressWithWinRar(const Text& source, const Text& target);
 ArchiverResult CompressWith360Zip(const Text& source, const Text& target);
-ArchiverResult ExtractWithWinRar(const Text& archive, Text& destination);
+ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination);
 ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination);
 
 // The command lines themselves, from the registry values as read.
@@ -29,5 +32,7 @@ Text WinRarProgramPath(const Text& winRarValue);
 Text Zip360ProgramPath(const Text& zip360Value);
 Text WinRarCompressCommand(const Text& program, const Text& source, const Text& target);
 Text Zip360CompressCommand(const Text& program, const Text& source, const Text& target);
+// WinRAR reads its destination as a folder only when it ends with "\"; 360zip takes it as it is.
+Text WinRarDestination(const Text& destination);
 Text WinRarExtractCommand(const Text& program, const Text& archive, const Text& destination);
 Text Zip360ExtractCommand(const Text& program, const Text& archive, const Text& destination);

@@ -11,6 +11,7 @@
 #include "archiver/archiver.h"
 #include "bench_clock.h"
 #include "bench_world.h"
+#include "sys/sys_tree.h"
 
 namespace {
 
@@ -116,14 +117,11 @@ struct StagingCount {
 // A file with one link is a copy; more than one, a second name of the account's own file.
 void CountStaging(const std::string& folder, StagingCount& count)
 {
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string path = folder + "\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    std::vector<FolderEntry> entries;
+    ListFolderEntries(folder, &entries);
+    for (const FolderEntry& entry : entries) {
+        std::string path = folder + "\\" + entry.name;
+        if (entry.isFolder) {
             ++count.folders;
             CountStaging(path, count);
             continue;
@@ -143,8 +141,7 @@ void CountStaging(const std::string& folder, StagingCount& count)
             }
         }
         CloseHandle(file);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    }
 }
 
 long long FreeBytes(const std::string& folder)
@@ -195,20 +192,17 @@ void LinkTree(const std::string& from, const std::string& to, std::vector<std::p
 {
     CreateDirectoryA(to.c_str(), nullptr);
     made.emplace_back(to, true);
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((from + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    std::vector<FolderEntry> entries;
+    ListFolderEntries(from, &entries);
+    for (const FolderEntry& entry : entries) {
+        const std::string& name = entry.name;
+        if (entry.isFolder) {
             if (top && _stricmp(name.c_str(), "Image") == 0) continue;
             LinkTree(from + "\\" + name, to + "\\" + name, made, false);
         } else if (CreateHardLinkA((to + "\\" + name).c_str(), (from + "\\" + name).c_str(), nullptr)) {
             made.emplace_back(to + "\\" + name, false);
         }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    }
 }
 
 LinkLoop TimeLinkLoop(const std::string& account)

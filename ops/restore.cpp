@@ -1,13 +1,12 @@
 #include "ops/restore.h"
 
-#include "app/main_window.h"
 #include "archiver/archiver.h"
 #include "ops/staging.h"
 #include "ops/unpacking_name.h"
 #include "qq/data_root.h"
 #include "qq/process_guard.h"
 #include "sys/sys_files.h"
-#include "sys/sys_messages.h"
+#include "sys/sys_paths.h"
 #include "sys/sys_tree.h"
 
 namespace {
@@ -22,12 +21,6 @@ struct UnpackingFile {
     Unpacking how = Unpacking::None;
     Text name;
 };
-
-Text FileNamePart(const Text& path)
-{
-    int slash = FindTextReverse(path, "\\");
-    return slash > 0 ? MidText(path, slash + 1, TextLength(path)) : path;
-}
 
 UnpackingFile GiveUnpackingName(const Text& path)
 {
@@ -58,69 +51,51 @@ void TakeBackUnpackingName(const UnpackingFile& file, const Text& path)
     if (file.how == Unpacking::Staged) RemoveOwnStagingFolder();
 }
 
-Text StemOfFileName(const Text& path)
+bool IsListed(const TextList& list, const Text& name)
 {
-    Text name = FileNamePart(path);
-    int dot = FindTextReverse(name, ".");
-    return dot > 1 ? LeftText(name, dot - 1) : name;
+    for (int i = 1; i <= ListCount(list); ++i)
+        if (TextEquals(ListAt(list, i), name)) return true;
+    return false;
 }
 
 // The account just restored: the one the file is named after (the save dialog proposes the
-// account's name), else one that was not there before, else the first.
-int RestoredAccountPosition(const TextList& before, const Text& path)
+// account's name), else one that was not there before; empty when neither is found.
+Text RestoredAccount(const TextList& before, const Text& path)
 {
     const TextList& after = AccountList();
-    Text stem = StemOfFileName(path);
+    Text stem = WithoutExtension(FileNamePart(path));
+    if (IsListed(after, stem)) return stem;
     for (int i = 1; i <= ListCount(after); ++i)
-        if (TextEquals(ListAt(after, i), stem)) return i - 1;
-    for (int i = 1; i <= ListCount(after); ++i) {
-        bool known = false;
-        for (int k = 1; k <= ListCount(before) && !known; ++k) known = TextEquals(ListAt(before, k), ListAt(after, i));
-        if (!known) return i - 1;
-    }
-    return 0;
-}
-
-// So that the name shown in the window is the name a later backup uses.
-void RefillAccountBox(const TextList& before, const Text& path)
-{
-    LocateDataRoot();
-    ScanAccounts();
-    ClearAccountItems();
-    for (int i = 1; i <= ListCount(AccountList()); ++i) AddAccountItem(ListAt(AccountList(), i));
-    SetAccountSelection(RestoredAccountPosition(before, path));
+        if (!IsListed(before, ListAt(after, i))) return ListAt(after, i);
+    return Text();
 }
 
 }  // namespace
 
-void OnRestoreClicked()
+RestoreOutcome RestoreBackup(const Text& path)
 {
-    FileDialog.kind = Open;
-    if (!ShowFileDialog()) return;
-    RestoreFromFile(FileDialog.FileName);
-}
-
-void RestoreFromFile(const Text& path)
-{
+    RestoreOutcome outcome;
     LocateDataRoot();
     ScanAccounts();
-    if (!EndQqIfRunning("检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据还原？")) return;
+    if (!EndQqIfRunning("检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据还原？")) return outcome;
 
     UnpackingFile file;
     if (!path.empty() && FileSizeOf(path) >= 0) file = GiveUnpackingName(path);
     if (file.how == Unpacking::None) {
-        ShowMessage("数据还原失败！无法读取备份文件。");
-        return;
+        outcome.result = RestoreResult::Unreadable;
+        return outcome;
     }
     const TextList before = AccountList();
-    Text destination = DataRoot();
-    ArchiverResult unpacked = ExtractArchive(file.name, destination);
+    ArchiverResult unpacked = ExtractArchive(file.name, DataRoot());
     TakeBackUnpackingName(file, path);
-
     if (!unpacked.Succeeded()) {
-        ShowMessage("数据还原失败！压缩软件未能完成解压。");
-        return;
+        outcome.result = RestoreResult::UnpackFailed;
+        return outcome;
     }
-    RefillAccountBox(before, path);
-    ShowMessage("数据还原成功！请启动QQ查看！");
+    // Found afresh, so that the account list holds what the unpacking made.
+    LocateDataRoot();
+    ScanAccounts();
+    outcome.result = RestoreResult::Done;
+    outcome.account = RestoredAccount(before, path);
+    return outcome;
 }

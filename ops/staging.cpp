@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sys/sys_files.h"
+#include "sys/sys_process.h"
 #include "sys/sys_tree.h"
 
 Text StagingRoot()
@@ -25,8 +26,8 @@ void ClearAbandonedStaging()
     Text root = StagingRoot();
     SearchState search;
     TextList abandoned;
-    for (Text name = FindFirstMatch(JoinTexts(root, "\\*.*"), 16, search); !name.empty();
-         name = FindFirstMatch(Text(), 16, search)) {
+    for (Text name = FindFirstMatch(JoinTexts(root, "\\*.*"), kFolderAttribute, search); !name.empty();
+         name = FindFirstMatch(Text(), kFolderAttribute, search)) {
         if (name[0] == '.') continue;
         uint32_t owner = uint32_t(std::strtoul(name.c_str(), nullptr, 10));
         // Another running copy of the program may be packing from its folder right now.

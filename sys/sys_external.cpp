@@ -50,19 +50,11 @@ HMODULE LoadSystemLibrary(const Text& name)
     return LoadLibraryA(path.c_str());
 }
 
-Text ModuleFolder()
-{
-    char path[MAX_PATH + 1] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    Text full = BytesToText(path, sizeof path);
-    return LeftText(full, FindTextReverse(full, "\\"));
-}
-
-// Another library: the run directory first, then the module's folder, then the system's search.
+// Another library: the run directory first (the program's module lives there too, so it is
+// not tried twice), then the system's search.
 HMODULE LoadOtherLibrary(const Text& name)
 {
     HMODULE module = LoadLibraryA(JoinTexts(GetRunDirectory(), "\\", name).c_str());
-    if (module == nullptr) module = LoadLibraryA(JoinTexts(ModuleFolder(), name).c_str());
     if (module == nullptr) module = LoadLibraryA(name.c_str());
     return module;
 }

@@ -1,6 +1,7 @@
 #include "sys/sys_files.h"
 #include <windows.h>
 #include <shlobj.h>
+#include "sys/sys_paths.h"
 #include <vector>
 
 namespace {
@@ -24,9 +25,8 @@ void RecordPaths()
 {
     if (g_pathsRecorded) return;
     Text path = ModulePath();
-    int split = FindTextReverse(path, "\\");
-    g_runDirectory = LeftText(path, split - 1);
-    g_executableName = split < 1 ? path : MidText(path, split + 1, TextLength(path));
+    g_runDirectory = FolderPart(path);
+    g_executableName = FileNamePart(path);
     g_pathsRecorded = true;
 }
 

@@ -17,6 +17,11 @@ TextList SplitCommandLine(const Text& commandLine);
 enum SpecialFolderKind { DocumentsFolder = 1, TemporaryFolder = 11 };
 Text GetSpecialFolder(int kind);  // ends with "\"; empty when the system gives none
 
+// The attribute bits the logic asks for: the search mask that finds folders, and the one bit a
+// newly written skin library keeps.
+const uint32_t kFolderAttribute = 16;  // FILE_ATTRIBUTE_DIRECTORY
+const uint32_t kHiddenAttribute = 2;   // FILE_ATTRIBUTE_HIDDEN
+
 bool FileExists(const Text& path);  // anything FindFirstFileA finds: file, folder, wildcard match
 void RemoveFile(const Text& path);
 void RenameFile(const Text& oldPath, const Text& newPath);  // never replaces an existing file

@@ -15,6 +15,8 @@ bool WalkProcessList(int snapshotKind, bool (*visit)(const Text& image, uint32_t
 
 void TerminateProcessById(uint32_t id);             // exit code 0; returns at once
 bool WaitForProcessEnd(uint32_t id, uint32_t milliseconds);  // true when it has gone
+bool IsProcessAlive(uint32_t id);
+uint32_t CurrentProcessId();
 
 template <class Visit>
 bool WalkProcesses(int snapshotKind, Visit visit)

@@ -1,9 +1,7 @@
-// Settings files written by other programs (INI sections and keys, read as their ANSI bytes)
-// and environment variables inside paths.
+// Settings files that other programs write (INI sections and keys), read as their ANSI bytes,
+// with the caller's fallback for a missing file or key.
 #pragma once
 #include "sys/sys_text.h"
 
-// "%NAME%" parts replaced by the variables' values; a text without them comes back unchanged.
-Text ExpandEnvironmentText(const Text& text);
 // The value of key in [section] of the INI file at path, or fallback when file or key is missing.
 Text ReadProfileText(const Text& path, const Text& section, const Text& key, const Text& fallback);

@@ -1,6 +1,7 @@
 #include "sys/sys_registry.h"
 #include <windows.h>
 #include <vector>
+#include "sys/sys_paths.h"
 
 namespace {
 
@@ -37,15 +38,6 @@ bool StoreValue(int root, const Text& path, DWORD type, const BYTE* data, DWORD 
     return stored;
 }
 
-Text ExpandText(const Text& text, const Text& fallback)
-{
-    DWORD needed = ExpandEnvironmentStringsA(text.c_str(), nullptr, 0);
-    if (needed == 0) return fallback;
-    std::vector<char> expanded(needed + 1, 0);
-    if (ExpandEnvironmentStringsA(text.c_str(), expanded.data(), needed) == 0) return fallback;
-    return BytesToText(expanded.data(), expanded.size());
-}
-
 }  // namespace
 
 RegistryPath SplitRegistryPath(const Text& path)
@@ -76,7 +68,7 @@ Text ReadRegistryTextInView(int root, const Text& path, const Text& fallback, Re
         if (RegQueryValueExA(key, split.value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
                              &read) == ERROR_SUCCESS) {
             Text stored = BytesToText(data.data(), read < size ? read : size);
-            result = type == REG_EXPAND_SZ ? ExpandText(stored, fallback) : stored;
+            result = type == REG_EXPAND_SZ ? ExpandEnvironmentText(stored) : stored;
         }
     }
     RegCloseKey(key);

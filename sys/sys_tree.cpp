@@ -1,6 +1,7 @@
 #include "sys/sys_tree.h"
 
 #include <windows.h>
+#include "sys/sys_paths.h"
 
 int64_t FileSizeOf(const Text& path)
 {
@@ -62,12 +63,6 @@ bool RemoveOneName(const Text& path)
     return removed;
 }
 
-static Text FolderOf(const Text& path)
-{
-    int slash = FindTextReverse(path, "\\");
-    return slash > 0 ? LeftText(path, slash - 1) : Text(".");
-}
-
 bool MoveFileReplacing(const Text& from, const Text& destination)
 {
     // A rename on one volume replaces the old file in one step.
@@ -78,7 +73,9 @@ bool MoveFileReplacing(const Text& from, const Text& destination)
 
     // Across volumes: a whole copy beside the destination first, so a failed copy never
     // costs the user the file that was there.
-    Text partial = JoinTexts(FolderOf(destination), "\\~brinkvale-", std::to_string(GetCurrentProcessId()), ".part");
+    Text folder = FolderPart(destination);
+    Text partial = JoinTexts(folder.empty() ? Text(".") : folder, "\\~brinkvale-", std::to_string(GetCurrentProcessId()),
+                             ".part");
     if (!CopyFileA(from.c_str(), partial.c_str(), FALSE)) {
         DeleteFileA(partial.c_str());
         return false;
@@ -96,28 +93,43 @@ static bool IsDotName(const char* name)
     return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
 }
 
+bool ListFolderEntries(const Text& folder, std::vector<FolderEntry>* entries)
+{
+    entries->clear();
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(JoinTexts(folder, "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        if (IsDotName(found.cFileName)) continue;
+        FolderEntry entry;
+        entry.name = found.cFileName;
+        entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+        entries->push_back(entry);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return true;
+}
+
 static bool StageTree(const Text& source, const Text& target, const Text& excludedChild)
 {
-    if (!MakeFolder(target)) return false;
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA(JoinTexts(source, "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    bool ok = true;
-    do {
-        if (IsDotName(entry.cFileName)) continue;
-        Text from = JoinTexts(source, "\\", entry.cFileName);
-        Text to = JoinTexts(target, "\\", entry.cFileName);
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-            if (!excludedChild.empty() && TextEquals(LowerText(entry.cFileName), LowerText(excludedChild))) continue;
+    std::vector<FolderEntry> entries;
+    if (!MakeFolder(target) || !ListFolderEntries(source, &entries)) return false;
+    for (const FolderEntry& entry : entries) {
+        Text from = JoinTexts(source, "\\", entry.name);
+        Text to = JoinTexts(target, "\\", entry.name);
+        bool staged = true;
+        if (entry.isFolder) {
+            if (!excludedChild.empty() && TextEquals(LowerText(entry.name), LowerText(excludedChild))) continue;
             // A linked folder is not followed: its target may lie outside the account.
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
-            ok = StageTree(from, to, Text()) && ok;
+            if (entry.isLink) continue;
+            staged = StageTree(from, to, Text());
         } else if (!MakeHardLink(to, from)) {
-            ok = CopyFileA(from.c_str(), to.c_str(), TRUE) && ok;
+            staged = CopyFileA(from.c_str(), to.c_str(), TRUE) != 0;
         }
-    } while (ok && FindNextFileA(search, &entry));
-    FindClose(search);
-    return ok;
+        if (!staged) return false;
+    }
+    return true;
 }
 
 bool StageFolderWithout(const Text& source, const Text& stagingFolder, const Text& excludedChild)
@@ -127,37 +139,18 @@ bool StageFolderWithout(const Text& source, const Text& stagingFolder, const Tex
 
 void RemoveStagingTree(const Text& folder)
 {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA(JoinTexts(folder, "\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (IsDotName(entry.cFileName)) continue;
-            Text path = JoinTexts(folder, "\\", entry.cFileName);
-            if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                !(entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                RemoveStagingTree(path);
-            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveDirectoryA(path.c_str());
-            else
-                RemoveOneName(path);  // this name only; a linked original stays whole
-        } while (FindNextFileA(search, &entry));
-        FindClose(search);
+    std::vector<FolderEntry> entries;
+    ListFolderEntries(folder, &entries);
+    for (const FolderEntry& entry : entries) {
+        Text path = JoinTexts(folder, "\\", entry.name);
+        if (entry.isFolder && !entry.isLink)
+            RemoveStagingTree(path);
+        else if (entry.isFolder)
+            RemoveDirectoryA(path.c_str());
+        else
+            RemoveOneName(path);  // this name only; a linked original stays whole
     }
     RemoveDirectoryA(folder.c_str());
-}
-
-bool IsProcessAlive(uint32_t processId)
-{
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, processId);
-    if (!process) return false;
-    bool alive = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    CloseHandle(process);
-    return alive;
-}
-
-uint32_t CurrentProcessId()
-{
-    return GetCurrentProcessId();
 }
 
 static bool FileIdentity(const Text& path, BY_HANDLE_FILE_INFORMATION* info)

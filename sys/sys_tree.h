@@ -2,7 +2,17 @@
 // move, hard links, file sizes, and staging folder trees that never touch the originals.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "sys/sys_text.h"
+
+struct FolderEntry {
+    Text name;
+    bool isFolder = false;
+    bool isLink = false;  // a reparse point: a linked folder or file
+};
+// The entries of a folder, "." and ".." left out, in the order the file system gives them;
+// false when the folder cannot be listed.
+bool ListFolderEntries(const Text& folder, std::vector<FolderEntry>* entries);
 
 int64_t FileSizeOf(const Text& path);  // -1 when missing or a folder
 bool IsFolderPath(const Text& path);
@@ -21,9 +31,6 @@ bool StageFolderWithout(const Text& source, const Text& stagingFolder, const Tex
 
 // Removes a staging tree: only names below it are deleted, never the files they link to.
 void RemoveStagingTree(const Text& folder);
-
-bool IsProcessAlive(uint32_t processId);
-uint32_t CurrentProcessId();
 
 // Deletes this one name of a file. Attributes belong to the file, not the name: a read-only
 // file that has other names keeps its attribute.

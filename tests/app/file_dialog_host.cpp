@@ -1,8 +1,10 @@
-// Shows the program's file dialog once over the real main window and writes what it returned:
-//   app_file_dialog_host.exe open|save RESULT-FILE [FILENAME]
-// RESULT-FILE gets "1" or "0", a line break, and FileName after the dialog.
+// Shows the program's file dialog over the real main window, once per dialog argument, and
+// writes what each returned:
+//   app_file_dialog_host.exe RESULT-FILE open|save[:PROPOSED-NAME] ...
+// RESULT-FILE gets one line per dialog: "1 " and the chosen path, or "0".
 #include <windows.h>
 #include <cstdio>
+#include "app/file_dialog.h"
 #include "app/main_window.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_files.h"
@@ -14,12 +16,19 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     InitProcess();
     TextList args = GetCommandLineArgs();
     if (ListCount(args) < 2) EndProgram(2);
-    FileDialog.kind = TextEquals(ListAt(args, 1), "open") ? Open : Save;
-    if (ListCount(args) >= 3) FileDialog.FileName = ListAt(args, 3);
     LoadMainWindow(NothingToFill);
-    bool accepted = ShowFileDialog();
-    if (FILE* file = std::fopen(ListAt(args, 2).c_str(), "wb")) {
-        std::fprintf(file, "%d\n%s", accepted ? 1 : 0, FileDialog.FileName.c_str());
+    Text results;
+    for (int i = 2; i <= ListCount(args); ++i) {
+        const Text& dialog = ListAt(args, i);
+        int colon = FindText(dialog, ":");
+        Text kind = colon == -1 ? dialog : LeftText(dialog, colon - 1);
+        Text proposed = colon == -1 ? Text() : MidText(dialog, colon + 1, TextLength(dialog));
+        Text chosen;
+        bool accepted = AskForBackupFile(TextEquals(kind, "open") ? Open : Save, proposed, &chosen);
+        results += accepted ? JoinTexts("1 ", chosen, "\n") : Text("0\n");
+    }
+    if (FILE* file = std::fopen(ListAt(args, 1).c_str(), "wb")) {
+        std::fputs(results.c_str(), file);
         std::fclose(file);
     }
     EndProgram(0);

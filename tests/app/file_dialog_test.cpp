@@ -6,60 +6,97 @@ namespace {
 
 const DWORD kWait = 30000;
 
-struct DialogOutcome {
-    bool accepted = false;
-    std::string fileName;
-};
-
 class FileDialogTest : public ::testing::Test {
 protected:
-    Program Start(const char* kind, const std::string& fileName)
+    // One dialog per entry, in order: "open" or "save", with ":" and a proposed name when given.
+    Program Start(const std::vector<std::string>& dialogs)
     {
-        std::string arguments = std::string(kind) + " \"" + result_ + "\"";
-        if (!fileName.empty()) arguments += " \"" + fileName + "\"";
+        std::string arguments = "\"" + result_ + "\"";
+        for (const std::string& dialog : dialogs) arguments += " \"" + dialog + "\"";
         return StartBuilt("app_file_dialog_host.exe", arguments);
     }
-    DialogOutcome Outcome(Program& program)
+    // What each dialog returned: "1 " and the chosen path, or "0".
+    std::vector<std::string> Results(Program& program)
     {
         EXPECT_EQ(ExitCodeWithin(program, kWait), 0);
+        std::vector<std::string> lines;
         std::string text = ReadFileBytes(result_);
-        DialogOutcome outcome;
-        outcome.accepted = text.compare(0, 2, "1\n") == 0;
-        if (text.size() >= 2) outcome.fileName = text.substr(2);
-        return outcome;
+        for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(text.substr(start, end - start));
+        return lines;
+    }
+    // The dialog, once the one before it has gone.
+    HWND NextDialog(DWORD pid, HWND previous)
+    {
+        for (DWORD start = GetTickCount(); previous && IsWindow(previous) && GetTickCount() - start < kWait;) Sleep(20);
+        return WaitForFileDialog(pid, kWait);
     }
 
     ScratchDir scratch_{"app-dialog"};
     std::string result_ = scratch_ / "result.txt";
 };
 
-struct CancelCase {
-    const char* name;
-    const char* kind;
-    const char* fileName;
-};
-
-class FileDialogCancelTest : public FileDialogTest, public ::testing::WithParamInterface<CancelCase> {};
-
-TEST_P(FileDialogCancelTest, KeepsFileName)
+// A dialog starts from the name proposed to it, else from the name proposed or accepted last:
+// what a cancelled Save left is what the next Open shows.
+TEST_F(FileDialogTest, StartsFromTheProposedOrTheLastName)
 {
-    Program program = Start(GetParam().kind, GetParam().fileName);
-    ProgramGuard guard{program};
-    ASSERT_TRUE(CancelFileDialog(program.pid, kWait));
-    DialogOutcome outcome = Outcome(program);
-    EXPECT_FALSE(outcome.accepted);
-    EXPECT_EQ(outcome.fileName, GetParam().fileName);
+    struct Case {
+        const char* name;
+        std::vector<std::string> dialogs;
+        std::vector<std::string> shown;
+    } cases[] = {
+        {"save proposes the account", {"save:10001"}, {"10001"}},
+        {"open on first use", {"open"}, {""}},
+        {"open after a cancelled save", {"save:10001", "open"}, {"10001", "10001"}},
+        {"save after a cancelled open of an earlier name", {"open:old.qq", "save"}, {"old.qq", "old.qq"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Program program = Start(c.dialogs);
+        ProgramGuard guard{program};
+        HWND dialog = nullptr;
+        for (const std::string& expected : c.shown) {
+            dialog = NextDialog(program.pid, dialog);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(FileDialogName(dialog), expected);
+            ASSERT_TRUE(CancelFileDialog(program.pid, kWait));
+        }
+        EXPECT_EQ(Results(program), std::vector<std::string>(c.shown.size(), "0"));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, FileDialogCancelTest,
-                         ::testing::Values(CancelCase{"SaveWithAccountName", "save", "10001"},
-                                           CancelCase{"OpenOnFirstUse", "open", ""},
-                                           CancelCase{"OpenAfterEarlierPath", "open", "C:\\bvtest\\old.qq"}),
-                         [](const ::testing::TestParamInfo<CancelCase>& info) { return info.param.name; });
+TEST_F(FileDialogTest, AcceptedNamesComeBackAsFullPaths)
+{
+    struct Case {
+        const char* name;
+        const char* dialog;
+        const char* existing;  // a file there before, or null
+        const char* typed;
+        bool replaceQuestion;  // the dialog asks before replacing; the answer is yes
+        const char* expected;
+    } cases[] = {
+        {"save adds the extension to a typed name", "save:10001", nullptr, "my backup", false, "my backup.qq"},
+        {"save over an existing file asks first", "save:10001", "old.qq", "old.qq", true, "old.qq"},
+        {"open takes an existing file", "open", "10001.qq", "10001.qq", false, "10001.qq"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.existing) WriteFileBytes(scratch_ / c.existing, "backup");
+        Program program = Start({c.dialog});
+        ProgramGuard guard{program};
+        ASSERT_TRUE(AnswerFileDialog(program.pid, scratch_ / c.typed, kWait));
+        if (c.replaceQuestion) {
+            MessageBoxInfo question;
+            ASSERT_TRUE(WaitForMessageBox(program.pid, kWait, &question)) << "no question before replacing";
+            PressDialogButton(question.hwnd, IDYES);
+        }
+        EXPECT_EQ(Results(program), std::vector<std::string>{"1 " + scratch_ / c.expected});
+    }
+}
 
 TEST_F(FileDialogTest, DialogIsOwnedByTheWindowAndBlocksIt)
 {
-    Program program = Start("save", "10001");
+    Program program = Start({"save:10001"});
     ProgramGuard guard{program};
     HWND dialog = WaitForFileDialog(program.pid, kWait);
     ASSERT_TRUE(dialog);
@@ -68,56 +105,19 @@ TEST_F(FileDialogTest, DialogIsOwnedByTheWindowAndBlocksIt)
     EXPECT_EQ(GetWindow(dialog, GW_OWNER), window);
     EXPECT_FALSE(IsWindowEnabled(window));
     ASSERT_TRUE(CancelFileDialog(program.pid, kWait));
-    Outcome(program);
-}
-
-TEST_F(FileDialogTest, SaveAddsTheExtensionToATypedName)
-{
-    Program program = Start("save", "10001");
-    ProgramGuard guard{program};
-    ASSERT_TRUE(AnswerFileDialog(program.pid, scratch_ / "my backup", kWait));
-    DialogOutcome outcome = Outcome(program);
-    EXPECT_TRUE(outcome.accepted);
-    EXPECT_EQ(outcome.fileName, scratch_ / "my backup.qq");
-}
-
-TEST_F(FileDialogTest, SaveOverAnExistingFileAsksFirst)
-{
-    WriteFileBytes(scratch_ / "old.qq", "old");
-    Program program = Start("save", "10001");
-    ProgramGuard guard{program};
-    ASSERT_TRUE(AnswerFileDialog(program.pid, scratch_ / "old.qq", kWait));
-    MessageBoxInfo question;
-    ASSERT_TRUE(WaitForMessageBox(program.pid, kWait, &question)) << "no question before replacing";
-    PressDialogButton(question.hwnd, IDYES);
-    DialogOutcome outcome = Outcome(program);
-    EXPECT_TRUE(outcome.accepted);
-    EXPECT_EQ(outcome.fileName, scratch_ / "old.qq");
-}
-
-TEST_F(FileDialogTest, OpenAcceptsAnExistingFileWithItsFullPath)
-{
-    WriteFileBytes(scratch_ / "10001.qq", "backup");
-    Program program = Start("open", "");
-    ProgramGuard guard{program};
-    ASSERT_TRUE(AnswerFileDialog(program.pid, scratch_ / "10001.qq", kWait));
-    DialogOutcome outcome = Outcome(program);
-    EXPECT_TRUE(outcome.accepted);
-    EXPECT_EQ(outcome.fileName, scratch_ / "10001.qq");
+    Results(program);
 }
 
 TEST_F(FileDialogTest, OpenRefusesAMissingFile)
 {
-    Program program = Start("open", "C:\\bvtest\\old.qq");
+    Program program = Start({"open:old.qq"});
     ProgramGuard guard{program};
     ASSERT_TRUE(AnswerFileDialog(program.pid, scratch_ / "missing.qq", kWait));
     MessageBoxInfo refusal;
     ASSERT_TRUE(WaitForMessageBox(program.pid, kWait, &refusal)) << "the missing file was not refused";
     PressDialogButton(refusal.hwnd, IDOK);
     ASSERT_TRUE(CancelFileDialog(program.pid, kWait));
-    DialogOutcome outcome = Outcome(program);
-    EXPECT_FALSE(outcome.accepted);
-    EXPECT_EQ(outcome.fileName, "C:\\bvtest\\old.qq");
+    EXPECT_EQ(Results(program), std::vector<std::string>{"0"});
 }
 
 }  // namespace

@@ -99,46 +99,41 @@ TEST_F(ExitCleanUpTest, RunsOnceWhenTheWindowIsClosed)
     EXPECT_EQ(Log(), "released\n");
 }
 
-TEST_F(ExitCleanUpTest, RunsOnceWhenAStartCheckEndsTheProgram)
+// Each box is answered as it comes; the process then ends with its code, the release logged or not.
+TEST(ExitCleanUp, RunsOnceOnEveryOtherEndAndNeverAfterAFatalError)
 {
-    machine_.RecordQq({"10001"});
-    Program program = StartBuilt("app_startup_probe.exe", "", ProbeEnvironment(false));
-    ProgramGuard guard{program};
-    MessageBoxInfo box;
-    ASSERT_TRUE(WaitForMessageBox(program.pid, kWait, &box));
-    EXPECT_EQ(box.text, kNoArchiverMessage);
-    PressDialogButton(box.hwnd, IDOK);
-    EXPECT_EQ(ExitCodeWithin(program, kWait), 0);
-    EXPECT_EQ(Log(), "released\n");
-}
-
-TEST_F(ExitCleanUpTest, RunsOnceAfterRestoreMode)
-{
-    machine_.RecordQq({"10001"});
-    machine_.RecordWinRar();
-    Program program = StartBuilt("app_startup_probe.exe", "\"" + (machine_.scratch() / "missing.qq") + "\"",
-                                 ProbeEnvironment(false));
-    ProgramGuard guard{program};
-    MessageBoxInfo box;
-    ASSERT_TRUE(WaitForMessageBox(program.pid, kWait, &box));
-    PressDialogButton(box.hwnd, IDOK);
-    EXPECT_EQ(ExitCodeWithin(program, kWait), 0);
-    EXPECT_EQ(Log(), "released\n");
-}
-
-TEST_F(ExitCleanUpTest, SkippedAfterAFatalError)
-{
-    machine_.RecordQq({"10001"});
-    machine_.RecordWinRar();
-    Program program = StartBuilt("app_startup_probe.exe", "", ProbeEnvironment(true));
-    ProgramGuard guard{program};
-    MessageBoxInfo box;
-    ASSERT_TRUE(WaitForMessageBox(program.pid, kWait, &box));
-    EXPECT_NE(box.text.find("运行时出错"), std::string::npos) << box.text;
-    EXPECT_FALSE(FindProcessWindow(program.pid, kMainWindowClass, nullptr));
-    PressDialogButton(box.hwnd, IDOK);
-    EXPECT_EQ(ExitCodeWithin(program, kWait), -1);
-    EXPECT_EQ(Log(), "");
+    struct Case {
+        const char* name;
+        bool winRar;
+        const char* backup;  // the argument, a file in the scratch folder, or null for none
+        bool fatal;
+        const char* boxText;  // the first box's text begins with it; null: any box
+        long exitCode;
+        const char* log;
+    } cases[] = {
+        {"a start check ends the program", false, nullptr, false, kNoArchiverMessage, 0, "released\n"},
+        {"restore mode", true, "missing.qq", false, nullptr, 0, "released\n"},
+        {"a fatal error", true, nullptr, true, "运行时出错", -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordedMachine machine("app-cleanup");
+        machine.RecordQq({"10001"});
+        if (c.winRar) machine.RecordWinRar();
+        const std::string log = machine.scratch() / "release.log";
+        std::vector<std::string> environment{"BV_RELEASE_LOG=" + log};
+        if (c.fatal) environment.push_back("BV_FATAL_AT_DATA_ROOT=1");
+        std::string argument = c.backup ? "\"" + (machine.scratch() / c.backup) + "\"" : "";
+        Program program = StartBuilt("app_startup_probe.exe", argument, environment);
+        ProgramGuard guard{program};
+        MessageBoxInfo box;
+        ASSERT_TRUE(WaitForMessageBox(program.pid, kWait, &box));
+        if (c.boxText) EXPECT_EQ(box.text.rfind(c.boxText, 0), 0u) << box.text;
+        EXPECT_FALSE(FindProcessWindow(program.pid, kMainWindowClass, nullptr));
+        PressDialogButton(box.hwnd, IDOK);
+        EXPECT_EQ(ExitCodeWithin(program, kWait), c.exitCode);
+        EXPECT_EQ(ReadFileBytes(log), c.log);
+    }
 }
 
 }  // namespace

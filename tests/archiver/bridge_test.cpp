@@ -79,10 +79,9 @@ TEST_F(ArchiverBridge, StandInsReceiveTheExactCommandLines)
         RemoveTree(dir_ / "Out");
 
         ArchiverResult packed = CompressFolder(Source(), Target());
-        Text bare = dir_ / "Out";
-        ArchiverResult unpackedBare = ExtractArchive(Target() + ".zip", bare);
-        Text slashed = dir_ / "Out\\";
-        ArchiverResult unpackedSlashed = ExtractArchive(Target() + ".zip", slashed);
+        // The WinRAR line gains the final "\" a bare destination lacks; 360zip's takes it as given.
+        ArchiverResult unpackedBare = ExtractArchive(ArchiveOf(Target()), dir_ / "Out");
+        ArchiverResult unpackedSlashed = ExtractArchive(ArchiveOf(Target()), dir_ / "Out\\");
 
         std::string program = Replace(c.program, "{d}", d);
         std::string expected;
@@ -90,14 +89,11 @@ TEST_F(ArchiverBridge, StandInsReceiveTheExactCommandLines)
             expected = program + " a -ep1 -r -iext -- \"" + d + "\\Temp\\12345.zip\" \"" + d + "\\QQ\\Users\\12345\"\r\n" +
                        program + " x -iext -ow -ver -- \"" + d + "\\Temp\\12345.zip\" \"" + d + "\\Out\\\"\r\n" +
                        program + " x -iext -ow -ver -- \"" + d + "\\Temp\\12345.zip\" \"" + d + "\\Out\\\"\r\n";
-            EXPECT_EQ(bare, d + "\\Out\\");
         } else {
             expected = program + " -ar \"" + d + "\\QQ\\Users\\12345\" \"" + d + "\\Temp\\12345.zip\"\r\n" +
                        program + " -x \"" + d + "\\Temp\\12345.zip\" \"" + d + "\\Out\"\r\n" +
                        program + " -x \"" + d + "\\Temp\\12345.zip\" \"" + d + "\\Out\\\"\r\n";
-            EXPECT_EQ(bare, d + "\\Out");
         }
-        EXPECT_EQ(slashed, d + "\\Out\\");
         EXPECT_EQ(Log(), expected);
         EXPECT_TRUE(packed.Succeeded());
         EXPECT_TRUE(unpackedBare.Succeeded());
@@ -163,13 +159,11 @@ TEST_F(ArchiverBridge, NoArchiverMeansNothingRunsAndNothingIsDeleted)
 {
     WriteFileBytes(Target() + ".zip", "stale");
     ArchiverResult packed = CompressFolder(Source(), Target());
-    Text destination = dir_ / "Out";
-    ArchiverResult unpacked = ExtractArchive(Target() + ".zip", destination);
+    ArchiverResult unpacked = ExtractArchive(Target() + ".zip", dir_ / "Out");
 
     EXPECT_FALSE(packed.archiverFound);
     EXPECT_FALSE(unpacked.archiverFound);
     EXPECT_FALSE(packed.Succeeded());
-    EXPECT_EQ(destination, dir_ / "Out");
     EXPECT_EQ(ReadFileBytes(Target() + ".zip"), "stale");
     EXPECT_FALSE(PathExists(dir_ / "log.txt"));
 }

@@ -55,6 +55,19 @@ TEST(ArchiverCommandLines, WorkedExampleWith360Zip)
               "\"C:\\Program Files\\360\\360zip\\360zip.exe\" -x \"E:\\Backup\\12345.zip\" \"D:\\QQ\\Users\\\"");
 }
 
+TEST(ArchiverCommandLines, WinRarDestinationEndsWithOneBackslash)
+{
+    struct Case { Text destination, expected; } cases[] = {
+        {"D:\\QQ\\Users", "D:\\QQ\\Users\\"},
+        {"D:\\QQ\\Users\\", "D:\\QQ\\Users\\"},
+        {"", "\\"},
+        // B1 5C is one character; its second byte is still the last byte, and counts as the "\".
+        {"D:\\\xB1\x5C", "D:\\\xB1\x5C"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WinRarDestination(c.destination), c.expected) << c.destination;
+    EXPECT_EQ(ArchiveOf("C:\\Temp\\12345"), "C:\\Temp\\12345.zip");
+}
+
 TEST(ArchiverCommandLines, EmptyProgramLeavesTheLeadingBlank)
 {
     EXPECT_EQ(Zip360CompressCommand("", "S", "T"), " -ar \"S\" \"T.zip\"");

@@ -248,17 +248,31 @@ HWND WaitForFileDialog(DWORD pid, DWORD timeoutMs)
     });
 }
 
+namespace {
+
+// The box the file name is typed into: the combo box's edit part, or the plain edit.
+HWND FileNameField(HWND dialog)
+{
+    if (HWND combo = DescendantWithId(dialog, kFileNameCombo)) {
+        HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+        return edit ? edit : combo;
+    }
+    return DescendantWithId(dialog, kFileNameEdit);
+}
+
+}  // namespace
+
+std::string FileDialogName(HWND dialog)
+{
+    HWND field = FileNameField(dialog);
+    return field ? WindowText(field) : std::string();
+}
+
 bool AnswerFileDialog(DWORD pid, const std::string& path, DWORD timeoutMs)
 {
     HWND dialog = WaitForFileDialog(pid, timeoutMs);
     if (!dialog) return false;
-    HWND field = nullptr;
-    if (HWND combo = DescendantWithId(dialog, kFileNameCombo)) {
-        field = FindWindowExA(combo, nullptr, "Edit", nullptr);
-        if (!field) field = combo;
-    } else {
-        field = DescendantWithId(dialog, kFileNameEdit);
-    }
+    HWND field = FileNameField(dialog);
     if (!field) return false;
     DWORD_PTR ignored = 0;
     SendMessageTimeoutA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);

@@ -55,6 +55,7 @@ void CloseDialog(HWND dialog);                // WM_CLOSE, as the close box does
 bool AnswerFileDialog(DWORD pid, const std::string& path, DWORD timeoutMs);
 bool CancelFileDialog(DWORD pid, DWORD timeoutMs);
 HWND WaitForFileDialog(DWORD pid, DWORD timeoutMs);
+std::string FileDialogName(HWND dialog);  // the name the dialog shows in its file-name box
 
 // Saves a PNG of the whole screen (Xvfb + import) to a Windows path; false when it failed.
 bool SaveScreenshot(const std::string& windowsPath);

@@ -1,5 +1,6 @@
 #include "test_support.h"
 #include <vector>
+#include "sys/sys_tree.h"
 
 std::string BinDir()
 {
@@ -108,22 +109,17 @@ namespace {
 
 void SnapshotInto(const std::string& root, const std::string& relative, std::map<std::string, std::string>& tree)
 {
-    std::string folder = relative.empty() ? root : root + "\\" + relative;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        std::string name = found.cFileName;
-        if (name == "." || name == "..") continue;
-        std::string path = relative.empty() ? name : relative + "\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    std::vector<FolderEntry> entries;
+    ListFolderEntries(relative.empty() ? root : root + "\\" + relative, &entries);
+    for (const FolderEntry& entry : entries) {
+        std::string path = relative.empty() ? entry.name : relative + "\\" + entry.name;
+        if (entry.isFolder) {
             tree[path] = "<dir>";
             SnapshotInto(root, path, tree);
         } else {
             tree[path] = ReadFileBytes(root + "\\" + path);
         }
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    }
 }
 
 }  // namespace

@@ -70,35 +70,36 @@ TEST_F(SysRegistry, ReadsTextTypesAndFallsBackForTheRest)
     EXPECT_EQ(ReadRegistryText(CurrentUser, Path("missing")), "");
 }
 
-TEST_F(SysRegistry, PathEndingInBackslashIsTheDefaultValue)
+// What a write stores, read back raw: a text with one terminating zero, a number as four bytes.
+TEST_F(SysRegistry, WritesStoreTheExactTypeAndBytes)
 {
-    EXPECT_TRUE(WriteRegistryValue(CurrentUser, Path("Icon\\"), "C:\\a.exe,0"));
-    DWORD type = 0;
-    std::string data;
-    ASSERT_TRUE(GetRegistryRaw(HKEY_CURRENT_USER, JoinTexts(Text(kKey), "\\Icon"), "", &type, &data));
-    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(data, std::string("C:\\a.exe,0\0", 11));
-    EXPECT_EQ(ReadRegistryText(CurrentUser, Path("Icon\\"), kFallback), "C:\\a.exe,0");
-}
-
-TEST_F(SysRegistry, WritesCreateTheWholeKeyChain)
-{
-    EXPECT_TRUE(WriteRegistryValue(CurrentUser, Path("a\\b\\c\\name"), "值"));
-    DWORD type = 0;
-    std::string data;
-    ASSERT_TRUE(GetRegistryRaw(HKEY_CURRENT_USER, JoinTexts(Text(kKey), "\\a\\b\\c"), "name", &type, &data));
-    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
-    EXPECT_EQ(data, std::string("值\0", 3));
-}
-
-TEST_F(SysRegistry, IntegersAreStoredAsDwordBytes)
-{
-    EXPECT_TRUE(WriteRegistryValue(CurrentUser, Path("number"), 2u));
-    DWORD type = 0;
-    std::string data;
-    ASSERT_TRUE(GetRegistryRaw(HKEY_CURRENT_USER, kKey, "number", &type, &data));
-    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
-    EXPECT_EQ(data, std::string("\x02\0\0\0", 4));
+    struct Case {
+        const char* name;
+        Text path;       // below kKey
+        bool isNumber;
+        Text text;       // the text written, when not a number
+        Text key, value; // where it must land
+        DWORD type;
+        std::string bytes;
+    } cases[] = {
+        {"path ending in a backslash is the default value", "Icon\\", false, "C:\\a.exe,0", "\\Icon", "", REG_SZ,
+         std::string("C:\\a.exe,0\0", 11)},
+        {"a write creates the whole key chain", "a\\b\\c\\name", false, "值", "\\a\\b\\c", "name", REG_SZ,
+         std::string("值\0", 3)},
+        {"an integer is stored as dword bytes", "number", true, "", "", "number", REG_DWORD,
+         std::string("\x02\0\0\0", 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.isNumber ? WriteRegistryValue(CurrentUser, Path(c.path), 2u)
+                               : WriteRegistryValue(CurrentUser, Path(c.path), c.text));
+        DWORD type = 0;
+        std::string data;
+        ASSERT_TRUE(GetRegistryRaw(HKEY_CURRENT_USER, JoinTexts(Text(kKey), c.key), c.value, &type, &data));
+        EXPECT_EQ(type, c.type);
+        EXPECT_EQ(data, c.bytes);
+        if (!c.isNumber) EXPECT_EQ(ReadRegistryText(CurrentUser, Path(c.path), kFallback), c.text);
+    }
 }
 
 TEST_F(SysRegistry, ValueNameWithBackslashSecondByte)

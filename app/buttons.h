@@ -1,0 +1,18 @@
+// The two buttons and the restore of an opened file: each asks the user what it needs, runs the
+// operation, says how it went, and keeps the account box in step with the accounts on disk.
+#pragma once
+#include "ops/backup.h"
+#include "ops/restore.h"
+#include "sys/sys_text.h"
+
+void OnBackupClicked();
+void OnRestoreClicked();
+void RestoreFromFile(const Text& path);
+
+// The account box holds the account list, in its order, with the named account selected (the
+// first one when that name is not listed or empty).
+void FillAccountBox(const Text& selectedAccount);
+
+// What the user is told when an operation has ended.
+Text BackupMessage(BackupResult result);
+Text RestoreMessage(RestoreResult result);

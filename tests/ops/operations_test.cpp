@@ -1,0 +1,54 @@
+// The two operations called directly, as the window's handlers call them, without any window:
+// a backup packed by the stand-in archiver and read by an independent zip reader, a restore of
+// it, and the result each reports when a step fails.
+#include "ops_fixture.h"
+
+#include "ops/backup.h"
+#include "ops/restore.h"
+#include "qq/data_root.h"
+
+class Operations : public OpsWorld {
+protected:
+    void SetUp() override
+    {
+        OpsWorld::SetUp();
+        InitAccountState();
+        LocateDataRoot();
+        ScanAccounts();
+    }
+};
+
+TEST_F(Operations, BackupAndRestoreWithoutAWindow)
+{
+    const auto atBackup = SnapshotTree(Account());
+    const std::string ticked = backups_ + "\\ticked.qq", whole = backups_ + "\\12345.qq";
+    ASSERT_EQ(BackupAccount("12345", true, ticked), BackupResult::Done);
+    ASSERT_EQ(BackupAccount("12345", false, whole), BackupResult::Done);
+    ASSERT_TRUE(ExtractWithPython(ticked, *root_ / "ticked"));
+    ASSERT_TRUE(ExtractWithPython(whole, *root_ / "whole"));
+    EXPECT_EQ(SnapshotTree(*root_ / "ticked\\12345"), Without(atBackup, "Image"));
+    EXPECT_EQ(SnapshotTree(*root_ / "whole\\12345"), atBackup);
+    EXPECT_EQ(SnapshotTree(Account()), atBackup);
+
+    WriteFileBytes(Account() + "\\Info.db", "changed since");
+    DeleteFileA((Account() + "\\Msg3.0.db").c_str());
+    RestoreOutcome restored = RestoreBackup(whole);
+    EXPECT_EQ(restored.result, RestoreResult::Done);
+    EXPECT_EQ(restored.account, "12345");
+    EXPECT_EQ(SnapshotTree(Account()), atBackup);
+    EXPECT_TRUE(PathExists(whole));
+    EXPECT_FALSE(PathExists(backups_ + "\\12345.zip"));
+}
+
+TEST_F(Operations, EachFailureIsReportedAndLeavesTheAccountAlone)
+{
+    const auto before = SnapshotTree(Account());
+    WriteFileBytes(backups_ + "\\not a zip.qq", "plain text, not an archive");
+    EXPECT_EQ(BackupAccount("12345", false, *root_ / "no such folder\\12345.qq"), BackupResult::MoveFailed);
+    EXPECT_EQ(RestoreBackup(backups_ + "\\missing.qq").result, RestoreResult::Unreadable);
+    EXPECT_EQ(RestoreBackup(backups_ + "\\not a zip.qq").result, RestoreResult::UnpackFailed);
+    DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\WinRAR SFX");
+    EXPECT_EQ(BackupAccount("12345", false, backups_ + "\\12345.qq"), BackupResult::PackFailed);
+    EXPECT_FALSE(PathExists(backups_ + "\\12345.qq"));
+    EXPECT_EQ(SnapshotTree(Account()), before);
+}
