@@ -11,19 +11,10 @@ rounds=${BENCH_ROUNDS:-5}
 backup_rounds=${BENCH_BACKUP_ROUNDS:-3}
 
 source tools/wine-env.sh
-bv_install_quietly
-bv_choose_build
-bv_build_line bench/run.sh
+bv_begin bench/run.sh
 # The 32-bit product's own build tree where it can run, so build/brinkvale.exe is what is timed.
 if [ "$BV_ARCH" = i686 ]; then tree=build; else tree=build/dev-bench; fi
 log=$tree/bench.log
-finish() {
-  local rc=$?
-  bv_wine_down
-  bv_build_line bench/run.sh
-  exit "$rc"
-}
-trap finish EXIT
 
 mkdir -p "$tree"
 if ! BV_TARGETS="brinkvale bv_standin_winrar bench_bare_window bench_bare_scan bench_scan bench_driver" \

@@ -7,9 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 source tools/wine-env.sh
-bv_install_quietly
-bv_choose_build
-bv_build_line tools/run.sh
+bv_begin tools/run.sh
 
 headless=""
 [ -n "${DISPLAY:-}" ] || headless=1
@@ -33,13 +31,6 @@ fi
 standin_folder="$root/$standin_tree/standin/winrar"
 
 export WINEPREFIX="$root/build/wineprefix-demo"
-finish() {
-  local rc=$?
-  bv_wine_down
-  bv_build_line tools/run.sh
-  exit "$rc"
-}
-trap finish EXIT
 bv_wine_up
 
 # The sample QQ installation: a Users folder with two accounts, each with some data and pictures.

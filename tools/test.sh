@@ -7,18 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 source tools/wine-env.sh
-bv_install_quietly
-bv_choose_build
-bv_build_line tools/test.sh
-
-finish() {
-  local rc=$?
-  bv_wine_down
-  bv_build_line tools/test.sh
-  if [ "$rc" -eq 0 ]; then echo "tools/test.sh: every test passed"; else echo "tools/test.sh: FAILED (exit $rc)"; fi
-  exit "$rc"
-}
-trap finish EXIT
+bv_begin tools/test.sh
 
 if [ "$BV_ARCH" = i686 ]; then tree="${BV_TREE:-build}"; else tree="${BV_TREE:-build/test-$BV_ARCH}"; fi
 # The product first, on its own, so that a build tree of tests never stands in for it.

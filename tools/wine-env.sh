@@ -42,6 +42,25 @@ bv_build_line() {
   echo "$1: $what; $BV_BUILD_WHY"
 }
 
+# A script's first steps: install what is missing, choose the build and say which in the first
+# line; the same line comes again last, with how the script ended, and Wine is taken down.
+bv_begin() {
+  BV_SCRIPT=$1
+  bv_install_quietly
+  bv_choose_build
+  bv_build_line "$BV_SCRIPT"
+  trap bv_end EXIT
+}
+
+bv_end() {
+  local rc=$?
+  bv_wine_down
+  local ended="done"
+  [ "$rc" -eq 0 ] || ended="FAILED (exit $rc)"
+  echo "$(bv_build_line "$BV_SCRIPT") -- $ended"
+  exit "$rc"
+}
+
 # Installs what is missing quietly; its output is shown only when it fails.
 bv_install_quietly() {
   mkdir -p build
@@ -106,6 +125,6 @@ bv_wine_up() {
 }
 
 bv_wine_down() {
-  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
   if [ -n "$bv_started_xvfb" ]; then kill "$bv_started_xvfb" 2>/dev/null || true; fi
 }
