@@ -8,6 +8,7 @@ namespace {
 // The directory is read through a window that always holds the largest possible header whole,
 // so memory stays the same however many entries there are.
 const size_t kWindowSize = 4 * kZipCentralHeaderLargest;
+const size_t kLocalExtraGuess = 128;
 
 // The local header must lie before the directory with the entry's data after it, and name the
 // entry as the directory does: an unpacker that reads local headers sees the same names.
@@ -16,13 +17,19 @@ ArchiveFault CheckLocalHeader(const HeldFile& file, const ZipEntry& entry, uint6
 {
     if (entry.localOffset > directoryOffset) return ArchiveFault::Damaged;
     uint64_t room = directoryOffset - entry.localOffset;
-    if (room < kZipLocalHeaderSize) return ArchiveFault::Damaged;
-    header.resize(kZipLocalHeaderSize);
-    if (!ReadHeldBytes(file, entry.localOffset, kZipLocalHeaderSize, header.data())) return ArchiveFault::Unreadable;
+    // One read takes the whole header when its extra field is no longer than kLocalExtraGuess.
+    size_t guess = kZipLocalHeaderSize + entry.name.size() + kLocalExtraGuess;
+    size_t first = room < guess ? static_cast<size_t>(room) : guess;
+    if (first < kZipLocalHeaderSize) return ArchiveFault::Damaged;
+    header.resize(first);
+    if (!ReadHeldBytes(file, entry.localOffset, first, header.data())) return ArchiveFault::Unreadable;
     size_t length = LocalHeaderLength(header.data());
     if (length == 0 || room < length || room - length < entry.packedSize) return ArchiveFault::Damaged;
-    header.resize(length);
-    if (!ReadHeldBytes(file, entry.localOffset, length, header.data())) return ArchiveFault::Unreadable;
+    if (length > first) {
+        header.resize(length);
+        if (!ReadHeldBytes(file, entry.localOffset + first, length - first, header.data() + first))
+            return ArchiveFault::Unreadable;
+    }
     return LocalHeaderAgrees(header.data(), length, entry) ? ArchiveFault::None : ArchiveFault::Damaged;
 }
 

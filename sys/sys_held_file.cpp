@@ -21,15 +21,15 @@ bool HoldFile(const Text& path, HeldFile* file)
 bool ReadHeldBytes(const HeldFile& file, uint64_t at, size_t count, unsigned char* into)
 {
     if (file.handle == nullptr || at > file.size || count > file.size - at) return false;
+    // A move of the file pointer and a plain read: under Wine a read with an OVERLAPPED position
+    // costs several times as much, and there is one such read per entry.
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(at);
+    if (!SetFilePointerEx(file.handle, position, nullptr, FILE_BEGIN)) return false;
     while (count > 0) {
-        // The position goes with each read: no shared file pointer to move first.
-        OVERLAPPED place = {};
-        place.Offset = static_cast<DWORD>(at & 0xFFFFFFFF);
-        place.OffsetHigh = static_cast<DWORD>(at >> 32);
         DWORD chunk = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
         DWORD got = 0;
-        if (!ReadFile(file.handle, into, chunk, &got, &place) || got == 0) return false;
-        at += got;
+        if (!ReadFile(file.handle, into, chunk, &got, nullptr) || got == 0) return false;
         into += got;
         count -= got;
     }

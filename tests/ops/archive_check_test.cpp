@@ -52,6 +52,8 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
     zip64Fields.zip64Fields = true;
     CraftedEntry renamed = Entry("10001/a.txt");
     renamed.extra = UnicodePathField(u8"10001/收藏.txt");
+    CraftedEntry longExtra = Entry("10001/a.txt");
+    longExtra.extra = std::string("\x99\x99\x2C\x01", 4) + std::string(300, 'x') + UnicodePathField(u8"10001/长.txt");
     CraftedEntry climbingField = Entry("10001/a.txt");
     climbingField.extra = UnicodePathField(u8"10001/../../evil.txt");
     CraftedEntry otherLocal = Entry("10001/a.txt");
@@ -73,6 +75,7 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
         {"zip64 end records", account, true, ArchiveFault::None, "10001"},
         {"zip64 fields in a central header", With(account, zip64Fields), true, ArchiveFault::None, "10001"},
         {"Unicode path field", With(account, renamed), false, ArchiveFault::None, "10001"},
+        {"long extra fields", With(account, longExtra), false, ArchiveFault::None, "10001"},
         {"climbing with slashes", With(account, Entry("10001/../../slip1.txt")), false, ArchiveFault::UnsafeName, ""},
         {"climbing from the top", With(account, Entry("../slip2.txt")), false, ArchiveFault::UnsafeName, ""},
         {"climbing with backslashes", With(account, Entry("10001/..\\..\\slip3.txt")), false,
