@@ -1,0 +1,98 @@
+#include "ops/archive_check.h"
+#include <cstring>
+#include <vector>
+#include "ops/zip_directory.h"
+
+namespace {
+
+// The directory is read through a window that always holds the largest possible header whole,
+// so memory stays the same however many entries there are.
+const size_t kWindowSize = 4 * kZipCentralHeaderLargest;
+const size_t kLocalExtraGuess = 128;
+
+// The local header must lie before the directory with the entry's data after it, and name the
+// entry as the directory does: an unpacker that reads local headers sees the same names.
+ArchiveFault CheckLocalHeader(const HeldFile& file, const ZipEntry& entry, uint64_t directoryOffset,
+                              std::vector<unsigned char>& header)
+{
+    if (entry.localOffset > directoryOffset) return ArchiveFault::Damaged;
+    uint64_t room = directoryOffset - entry.localOffset;
+    // One read takes the whole header when its extra field is no longer than kLocalExtraGuess.
+    size_t guess = kZipLocalHeaderSize + entry.name.size() + kLocalExtraGuess;
+    size_t first = room < guess ? static_cast<size_t>(room) : guess;
+    if (first < kZipLocalHeaderSize) return ArchiveFault::Damaged;
+    header.resize(first);
+    if (!ReadHeldBytes(file, entry.localOffset, first, header.data())) return ArchiveFault::Unreadable;
+    size_t length = LocalHeaderLength(header.data());
+    if (length == 0 || room < length || room - length < entry.packedSize) return ArchiveFault::Damaged;
+    if (length > first) {
+        header.resize(length);
+        if (!ReadHeldBytes(file, entry.localOffset + first, length - first, header.data() + first))
+            return ArchiveFault::Unreadable;
+    }
+    return LocalHeaderAgrees(header.data(), length, entry) ? ArchiveFault::None : ArchiveFault::Damaged;
+}
+
+ArchiveCheck Refused(ArchiveFault fault) { return {fault, Text()}; }
+
+}  // namespace
+
+Text ArchiveFaultMessage(ArchiveFault fault)
+{
+    switch (fault) {
+    case ArchiveFault::None: return Text();
+    case ArchiveFault::Damaged: return kArchiveDamagedMessage;
+    case ArchiveFault::UnsafeName: return kArchiveUnsafeNameMessage;
+    case ArchiveFault::Link: return kArchiveLinkMessage;
+    case ArchiveFault::NotOneAccount: return kArchiveNotOneAccountMessage;
+    case ArchiveFault::Unreadable: return kArchiveUnreadableMessage;
+    }
+    return kArchiveDamagedMessage;
+}
+
+ArchiveCheck CheckHeldArchive(const HeldFile& file)
+{
+    if (file.handle == nullptr) return Refused(ArchiveFault::Unreadable);
+    size_t tailSize = file.size < kZipTailSize ? static_cast<size_t>(file.size) : kZipTailSize;
+    std::vector<unsigned char> tail(tailSize);
+    if (!ReadHeldBytes(file, file.size - tailSize, tailSize, tail.data())) return Refused(ArchiveFault::Unreadable);
+    ZipDirectoryPlace place;
+    if (!LocateZipDirectory(tail.data(), tailSize, file.size, &place)) return Refused(ArchiveFault::Damaged);
+
+    std::vector<unsigned char> window(kWindowSize);
+    std::vector<unsigned char> header;
+    size_t begin = 0, filled = 0;
+    uint64_t next = place.offset, end = place.offset + place.size, seen = 0;
+    ArchiveCheck check;
+    for (;;) {
+        if (filled - begin < kZipCentralHeaderLargest && next < end) {
+            std::memmove(window.data(), window.data() + begin, filled - begin);
+            filled -= begin;
+            begin = 0;
+            size_t more = end - next < window.size() - filled ? static_cast<size_t>(end - next) : window.size() - filled;
+            if (!ReadHeldBytes(file, next, more, window.data() + filled)) return Refused(ArchiveFault::Unreadable);
+            filled += more;
+            next += more;
+        }
+        if (begin == filled) break;
+        ZipEntry entry;
+        size_t used = ReadCentralHeader(window.data() + begin, filled - begin, &entry);
+        if (used == 0 || ++seen > place.count) return Refused(ArchiveFault::Damaged);
+        begin += used;
+        ArchiveFault fault = JudgeEntry(entry, &check.account);
+        if (fault == ArchiveFault::None) fault = CheckLocalHeader(file, entry, place.offset, header);
+        if (fault != ArchiveFault::None) return Refused(fault);
+    }
+    if (seen != place.count) return Refused(ArchiveFault::Damaged);
+    if (seen == 0) return Refused(ArchiveFault::NotOneAccount);
+    return check;
+}
+
+ArchiveCheck CheckBackupArchive(const Text& path)
+{
+    HeldFile file;
+    if (!HoldFile(path, &file)) return Refused(ArchiveFault::Unreadable);
+    ArchiveCheck check = CheckHeldArchive(file);
+    ReleaseHeldFile(file);
+    return check;
+}

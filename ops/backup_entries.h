@@ -1,0 +1,26 @@
+// What the entries of a backup archive may be: names that stay below one account folder, and no
+// links. Judged from the directory's entries alone; no file is read here.
+#pragma once
+#include <vector>
+#include "ops/zip_directory.h"
+#include "sys/sys_text.h"
+
+enum class ArchiveFault {
+    None,
+    Damaged,        // not a zip, or its directory is cut off or inconsistent
+    UnsafeName,     // a name that is empty, absolute, climbs out, or is not a plain GBK name
+    Link,           // an entry an unpacker would make a symbolic link or reparse point
+    NotOneAccount,  // the entries are not all below one single top-level folder
+    Unreadable,     // the file cannot be opened or read
+};
+
+struct ArchiveCheck {
+    ArchiveFault fault = ArchiveFault::None;
+    Text account;  // the single top-level folder, in ANSI, when nothing is wrong
+};
+
+// Judges one entry. account holds the top-level folder of the entries judged before it (empty
+// before the first), and is set from the first.
+ArchiveFault JudgeEntry(const ZipEntry& entry, Text* account);
+// Every entry in turn; a list without entries is no account's backup either.
+ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries);

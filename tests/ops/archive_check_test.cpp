@@ -1,0 +1,261 @@
+// The archive check on real files: crafted archives for each rule and each kind of damage, zip64
+// archives (past 65,535 entries, past 4 GiB), and archives made by the stand-in archiver and by
+// Python's zipfile.
+#include <gtest/gtest.h>
+
+#include "crafted_zip.h"
+#include "ops/archive_check.h"
+#include "ops_fixture.h"
+#include "support/test_support.h"
+
+namespace {
+
+class ArchiveCheckFiles : public ::testing::Test {
+protected:
+    ArchiveCheck Check(const CraftedZip& zip)
+    {
+        WriteCraftedZip(path_, zip);
+        return CheckBackupArchive(path_);
+    }
+    ScratchDir dir_{"zipcheck"};
+    std::string path_ = dir_ / "backup.qq";
+};
+
+CraftedEntry Entry(const std::string& name, uint32_t attributes = FILE_ATTRIBUTE_ARCHIVE)
+{
+    CraftedEntry entry;
+    entry.name = name;
+    entry.data = "data";
+    entry.attributes = attributes;
+    return entry;
+}
+
+CraftedEntry Utf8Entry(const std::string& name)
+{
+    CraftedEntry entry = Entry(name);
+    entry.flags = 0x0800;
+    return entry;
+}
+
+std::vector<CraftedEntry> With(std::vector<CraftedEntry> entries, const CraftedEntry& more)
+{
+    entries.push_back(more);
+    return entries;
+}
+
+TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
+{
+    const auto account = AccountEntries("10001", {"Msg3.0.db", "CustomFace/\xB1\x5C face.gif"});
+    CraftedEntry unixLink = Entry("10001/link", 0120777u << 16);
+    unixLink.madeBy = 0x0314;
+    CraftedEntry zip64Fields = Entry("10001/Info.db");
+    zip64Fields.zip64Fields = true;
+    CraftedEntry renamed = Entry("10001/a.txt");
+    renamed.extra = UnicodePathField(u8"10001/收藏.txt");
+    CraftedEntry longExtra = Entry("10001/a.txt");
+    longExtra.extra = std::string("\x99\x99\x2C\x01", 4) + std::string(300, 'x') + UnicodePathField(u8"10001/长.txt");
+    CraftedEntry climbingField = Entry("10001/a.txt");
+    climbingField.extra = UnicodePathField(u8"10001/../../evil.txt");
+    CraftedEntry otherLocal = Entry("10001/a.txt");
+    otherLocal.localName = "10001/../a.txt";
+    CraftedEntry brokenExtra = Entry("10001/a.txt");
+    brokenExtra.extra = std::string("\x99\x99\x10\x00" "ab", 6);  // a field longer than the area
+    CraftedEntry twoFields = Entry("10001/a.txt");
+    twoFields.extra = UnicodePathField(u8"10001/a.txt") + UnicodePathField(u8"10001/b.txt");
+
+    struct Case {
+        const char* what;
+        std::vector<CraftedEntry> entries;
+        bool zip64End;
+        ArchiveFault fault;
+        const char* account;
+    } cases[] = {
+        {"one GBK account folder", account, false, ArchiveFault::None, "10001"},
+        {"UTF-8 flag", {Utf8Entry(u8"账号/"), Utf8Entry(u8"账号/收藏/圽 1.txt")}, false, ArchiveFault::None, "账号"},
+        {"zip64 end records", account, true, ArchiveFault::None, "10001"},
+        {"zip64 fields in a central header", With(account, zip64Fields), true, ArchiveFault::None, "10001"},
+        {"Unicode path field", With(account, renamed), false, ArchiveFault::None, "10001"},
+        {"long extra fields", With(account, longExtra), false, ArchiveFault::None, "10001"},
+        {"climbing with slashes", With(account, Entry("10001/../../slip1.txt")), false, ArchiveFault::UnsafeName, ""},
+        {"climbing from the top", With(account, Entry("../slip2.txt")), false, ArchiveFault::UnsafeName, ""},
+        {"climbing with backslashes", With(account, Entry("10001/..\\..\\slip3.txt")), false,
+         ArchiveFault::UnsafeName, ""},
+        {"absolute", With(account, Entry("/10001/a")), false, ArchiveFault::UnsafeName, ""},
+        {"drive letter", With(account, Entry("C:\\10001\\a")), false, ArchiveFault::UnsafeName, ""},
+        {"alternate data stream", With(account, Entry("10001/Msg3.0.db:x")), false, ArchiveFault::UnsafeName, ""},
+        {"control character", With(account, Entry("10001/a\rb")), false, ArchiveFault::UnsafeName, ""},
+        {"empty name", With(account, Entry("")), false, ArchiveFault::UnsafeName, ""},
+        {"UTF-8 name outside GBK", With(account, Utf8Entry(u8"10001/\U0001F600")), false, ArchiveFault::UnsafeName,
+         ""},
+        {"Unicode path field climbing", With(account, climbingField), false, ArchiveFault::UnsafeName, ""},
+        {"Unix symbolic link", With(account, unixLink), false, ArchiveFault::Link, ""},
+        {"reparse point", With(account, Entry("10001/j", FILE_ATTRIBUTE_REPARSE_POINT)), false, ArchiveFault::Link, ""},
+        {"bare top-level file", With(account, Entry("10001.txt")), false, ArchiveFault::NotOneAccount, ""},
+        {"two account folders", With(account, Entry("10002/Msg3.0.db")), false, ArchiveFault::NotOneAccount, ""},
+        {"no entries", {}, false, ArchiveFault::NotOneAccount, ""},
+        {"local header names another file", With(account, otherLocal), false, ArchiveFault::Damaged, ""},
+        {"extra field running past its area", With(account, brokenExtra), false, ArchiveFault::Damaged, ""},
+        {"Unicode path field twice", With(account, twoFields), false, ArchiveFault::Damaged, ""},
+    };
+    for (const Case& c : cases) {
+        CraftOptions options;
+        options.zip64End = c.zip64End;
+        ArchiveCheck check = Check(CraftZip(c.entries, options));
+        EXPECT_EQ(check.fault, c.fault) << c.what;
+        EXPECT_EQ(check.account, c.account) << c.what;
+    }
+}
+
+TEST_F(ArchiveCheckFiles, RefusesDamagedArchives)
+{
+    std::vector<CraftedEntry> entries = AccountEntries("10001", {"a.txt", "b.txt"});
+    entries[1].zip64Fields = true;  // used by the zip64 rows; a classic reader finds them in the field
+    struct Case {
+        const char* what;
+        bool zip64End;
+        void (*damage)(CraftedZip& z);
+    } cases[] = {
+        {"zero bytes", false, [](CraftedZip& z) { z.bytes.clear(); }},
+        {"not a zip", false, [](CraftedZip& z) { z.bytes = "just a text file, long enough to hold an end record"; }},
+        {"cut off half-way", false, [](CraftedZip& z) { z.bytes.resize(z.bytes.size() / 2); }},
+        {"cut off inside the end record", false, [](CraftedZip& z) { z.bytes.resize(z.bytes.size() - 4); }},
+        {"bytes after the end record", false, [](CraftedZip& z) { z.bytes += "trailing"; }},
+        {"comment length past the end", false, [](CraftedZip& z) { Put16At(z.bytes, z.endAt + 20, 10); }},
+        {"end record out of reach behind a long comment", false, [](CraftedZip& z) {
+             Put16At(z.bytes, z.endAt + 20, 0xFFFF);
+             z.bytes += std::string(0xFFFF + 100, 'c');
+         }},
+        {"second end record planted in the comment", false, [](CraftedZip& z) {
+             std::string planted = z.bytes.substr(z.endAt, 22);
+             Put16At(z.bytes, z.endAt + 20, 22);
+             z.bytes += planted;
+         }},
+        {"directory offset past the end", false, [](CraftedZip& z) { Put32At(z.bytes, z.endAt + 16, 0x7FFFFFF0); }},
+        {"directory offset one early", false,
+         [](CraftedZip& z) { Put32At(z.bytes, z.endAt + 16, Get32At(z.bytes, z.endAt + 16) - 1); }},
+        {"directory size one short", false,
+         [](CraftedZip& z) { Put32At(z.bytes, z.endAt + 12, Get32At(z.bytes, z.endAt + 12) - 1); }},
+        {"bytes between directory and end record", false, [](CraftedZip& z) { z.bytes.insert(z.endAt, "gap!"); }},
+        {"one entry more counted", false, [](CraftedZip& z) {
+             Put16At(z.bytes, z.endAt + 8, 4);
+             Put16At(z.bytes, z.endAt + 10, 4);
+         }},
+        {"one entry fewer counted", false, [](CraftedZip& z) {
+             Put16At(z.bytes, z.endAt + 8, 2);
+             Put16At(z.bytes, z.endAt + 10, 2);
+         }},
+        {"counts of disk and archive differ", false, [](CraftedZip& z) { Put16At(z.bytes, z.endAt + 8, 2); }},
+        {"split over disks", false, [](CraftedZip& z) { Put16At(z.bytes, z.endAt + 4, 1); }},
+        {"wrong central header signature", false, [](CraftedZip& z) { Put32At(z.bytes, z.central[2], 0x02014b51); }},
+        {"name running past the directory", false,
+         [](CraftedZip& z) { Put16At(z.bytes, z.central[2] + 28, Get16At(z.bytes, z.central[2] + 28) + 40); }},
+        {"entry on another disk", false, [](CraftedZip& z) { Put16At(z.bytes, z.central[2] + 34, 1); }},
+        {"local header offset inside the directory", false,
+         [](CraftedZip& z) { Put32At(z.bytes, z.central[2] + 42, static_cast<uint32_t>(z.directoryAt + 4)); }},
+        {"wrong local header signature", false, [](CraftedZip& z) { Put32At(z.bytes, z.local[2], 0); }},
+        {"entry data running into the directory", false,
+         [](CraftedZip& z) { Put32At(z.bytes, z.central[2] + 20, 1000); }},
+        {"saturated offset without a zip64 field", false,
+         [](CraftedZip& z) { Put32At(z.bytes, z.central[2] + 42, 0xFFFFFFFF); }},
+        {"zip64 count disagrees with the classic count", true, [](CraftedZip& z) { Put16At(z.bytes, z.endAt + 10, 2); }},
+        {"zip64 offset disagrees with the classic offset", true,
+         [](CraftedZip& z) { Put32At(z.bytes, z.endAt + 16, 0); }},
+        {"zip64 count wrong", true, [](CraftedZip& z) {
+             Put64At(z.bytes, z.zip64EndAt + 24, 4);
+             Put64At(z.bytes, z.zip64EndAt + 32, 4);
+         }},
+        {"locator pointing into its record", true, [](CraftedZip& z) { Put64At(z.bytes, z.locatorAt + 8, z.zip64EndAt + 4); }},
+        {"zip64 end record with a wrong signature", true, [](CraftedZip& z) { Put32At(z.bytes, z.zip64EndAt, 0); }},
+        {"zip64 end record with a wrong size", true, [](CraftedZip& z) { Put64At(z.bytes, z.zip64EndAt + 4, 52); }},
+        // The field holds sizes and offset only; a disk number asked of it is missing.
+        {"zip64 field too short for what is saturated", true,
+         [](CraftedZip& z) { Put16At(z.bytes, z.central[1] + 34, 0xFFFF); }},
+        // With the size no longer saturated, the field's values shift: the offset read is the size.
+        {"zip64 field read in the wrong order", true, [](CraftedZip& z) { Put32At(z.bytes, z.central[1] + 24, 4); }},
+    };
+    for (const Case& c : cases) {
+        CraftOptions options;
+        options.zip64End = c.zip64End;
+        CraftedZip zip = CraftZip(entries, options);
+        ASSERT_EQ(Check(zip).fault, ArchiveFault::None) << c.what << ": the undamaged archive";
+        c.damage(zip);
+        EXPECT_EQ(Check(zip).fault, ArchiveFault::Damaged) << c.what;
+    }
+}
+
+TEST_F(ArchiveCheckFiles, CannotReadAMissingFileOrAFolder)
+{
+    EXPECT_EQ(CheckBackupArchive(dir_ / "missing.qq").fault, ArchiveFault::Unreadable);
+    EXPECT_EQ(CheckBackupArchive(dir_.path()).fault, ArchiveFault::Unreadable);
+    EXPECT_EQ(CheckBackupArchive("").fault, ArchiveFault::Unreadable);
+}
+
+// 70,000 stored empty entries need the zip64 end records; the last entry is read as well as the first.
+TEST_F(ArchiveCheckFiles, ReadsMoreThan65535Entries)
+{
+    std::vector<std::string> files;
+    for (int i = 0; i < 70000; ++i) files.push_back("f" + std::to_string(i));
+    std::vector<CraftedEntry> entries = AccountEntries("10001", files);
+    for (CraftedEntry& entry : entries) entry.data.clear();
+    ArchiveCheck check = Check(CraftZip(entries));
+    EXPECT_EQ(check.fault, ArchiveFault::None);
+    EXPECT_EQ(check.account, "10001");
+    EXPECT_EQ(Check(CraftZip(With(entries, Entry("10001/../last")))).fault, ArchiveFault::UnsafeName);
+}
+
+// A sparse file: the second entry and the directory lie past 4 GiB, reached through zip64 fields.
+TEST_F(ArchiveCheckFiles, ReadsEntriesPastFourGiB)
+{
+    std::vector<CraftedEntry> entries = AccountEntries("10001", {"far.txt"});
+    CraftOptions options;
+    options.gapAfterFirst = 0x100000000ull + 12345;
+    ArchiveCheck check = Check(CraftZip(entries, options));
+    EXPECT_EQ(check.fault, ArchiveFault::None);
+    EXPECT_EQ(check.account, "10001");
+    // Its local header is read there: one that names another file is found out.
+    entries[1].localName = "10001/near.txt";
+    EXPECT_EQ(Check(CraftZip(entries, options)).fault, ArchiveFault::Damaged);
+}
+
+TEST_F(ArchiveCheckFiles, AcceptsTheStandInArchiversBackupOfARealFolder)
+{
+    MakeTree(dir_ / "10001", {
+        {"Msg3.0.db", std::string("chat\0history", 12)},
+        {"Image\\Group\\b.gif", "picture"},
+        {"CustomFace\\\xB1\x5C face.gif", "face"},
+        {"\x81\x5C\\\xCA\xD5\xB2\xD8 1.txt", "note"},
+        {"Note\\empty\\", ""},
+    });
+    std::string zip = dir_ / "made.zip";
+    ASSERT_EQ(RunToEnd("\"" + BinPath("standin\\winrar\\WinRAR.exe") + "\" a -ep1 -r -iext -- \"" + zip + "\" \"" +
+                       (dir_ / "10001") + "\""), 0);
+    ArchiveCheck check = CheckBackupArchive(zip);
+    EXPECT_EQ(check.fault, ArchiveFault::None);
+    EXPECT_EQ(check.account, "10001");
+}
+
+// Python's zipfile writes non-ASCII names in UTF-8 with the flag set, and zip64 end records
+// past 65,535 entries.
+TEST_F(ArchiveCheckFiles, AcceptsPythonZipfileArchives)
+{
+    std::string script = dir_ / "make.py";
+    std::string zip = dir_ / "python.zip";
+    WriteFileBytes(script,
+                   "# -*- coding: gbk -*-\n"  // this file's literals are GBK bytes
+                   "import sys, zipfile, os\n"
+                   "out = sys.argv[1]\n"
+                   "with zipfile.ZipFile(out + '.tmp', 'w') as z:\n"
+                   "    z.writestr('账号/', b'')\n"
+                   "    z.writestr('账号/收藏/笔记 1.txt', b'note')\n"
+                   "    z.writestr('账号/俓/圽.gif', b'face')\n"
+                   "    for i in range(66000): z.writestr('账号/Image/%d.png' % i, b'')\n"
+                   "os.rename(out + '.tmp', out)\n");
+    ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(zip) + "\""));
+    for (int i = 0; i < 600 && !PathExists(zip); ++i) Sleep(100);
+    ASSERT_TRUE(PathExists(zip));
+    ArchiveCheck check = CheckBackupArchive(zip);
+    EXPECT_EQ(check.fault, ArchiveFault::None);
+    EXPECT_EQ(check.account, "账号");
+}
+
+}  // namespace
