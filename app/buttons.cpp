@@ -30,13 +30,41 @@ Text BackupMessage(BackupResult result)
     return Text();
 }
 
-Text RestoreMessage(RestoreResult result)
+static Text RefusalMessage(ArchiveFault fault)
 {
-    switch (result) {
+    switch (fault) {
+    case ArchiveFault::UnsafeName: return "数据还原失败！备份文件中含有不安全的路径。";
+    case ArchiveFault::Link: return "数据还原失败！备份文件中含有链接。";
+    case ArchiveFault::NotOneAccount: return "数据还原失败！备份文件不是一个QQ账号的备份。";
+    case ArchiveFault::Unreadable: return "数据还原失败！无法读取备份文件。";
+    case ArchiveFault::Damaged:
+    case ArchiveFault::None: break;
+    }
+    return "数据还原失败！备份文件不是有效的备份或已损坏。";
+}
+
+Text RestoreMessage(const RestoreOutcome& outcome)
+{
+    switch (outcome.result) {
     case RestoreResult::Done: return "数据还原成功！请启动QQ查看！";
     case RestoreResult::Unreadable: return "数据还原失败！无法读取备份文件。";
+    case RestoreResult::Refused: return RefusalMessage(outcome.fault);
+    case RestoreResult::NoSpace: return "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。";
     case RestoreResult::UnpackFailed: return "数据还原失败！压缩软件未能完成解压。";
+    case RestoreResult::SwapFailed: return "数据还原失败！账号文件夹正在被使用，无法替换，您的数据没有改变。";
+    case RestoreResult::NothingToUndo:
     case RestoreResult::Declined: break;
+    }
+    return Text();
+}
+
+Text UndoMessage(const RestoreOutcome& outcome)
+{
+    switch (outcome.result) {
+    case RestoreResult::Done: return "已撤销上次还原，账号数据已恢复到还原之前的状态！请启动QQ查看！";
+    case RestoreResult::NothingToUndo: return "撤销失败！没有找到上次还原之前保存的数据。";
+    case RestoreResult::SwapFailed: return "撤销失败！账号文件夹正在被使用，您的数据没有改变。";
+    default: break;
     }
     return Text();
 }
@@ -75,9 +103,16 @@ void OnRestoreClicked()
 
 void RestoreFromFile(const Text& path)
 {
+    Text shown = SelectedAccountText();
     RestoreOutcome outcome = RestoreBackup(path);
-    if (outcome.result == RestoreResult::Declined) return;
-    // So that the name shown in the window is the name a later backup uses.
-    if (outcome.result == RestoreResult::Done) FillAccountBox(outcome.account);
-    ShowMessage(RestoreMessage(outcome.result));
+    // The restore found the accounts afresh, whatever its end: the box shows them as they now are,
+    // so that the name shown is the name a later backup uses.
+    FillAccountBox(outcome.account.empty() ? shown : outcome.account);
+    if (outcome.result != RestoreResult::Declined) ShowMessage(RestoreMessage(outcome));
+}
+
+void UndoFromCommandLine(const Text& account)
+{
+    RestoreOutcome outcome = UndoRestore(account);
+    if (outcome.result != RestoreResult::Declined) ShowMessage(UndoMessage(outcome));
 }

@@ -8,6 +8,8 @@
 void OnBackupClicked();
 void OnRestoreClicked();
 void RestoreFromFile(const Text& path);
+// The command line's "/undo [account]": what the last restore replaced, put back.
+void UndoFromCommandLine(const Text& account);
 
 // The account box holds the account list, in its order, with the named account selected (the
 // first one when that name is not listed or empty).
@@ -15,4 +17,5 @@ void FillAccountBox(const Text& selectedAccount);
 
 // What the user is told when an operation has ended.
 Text BackupMessage(BackupResult result);
-Text RestoreMessage(RestoreResult result);
+Text RestoreMessage(const RestoreOutcome& outcome);
+Text UndoMessage(const RestoreOutcome& outcome);

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include <windows.h>
+#include <vector>
 #include "app/layout.h"
 #include "app/links_box.h"
 #include "app/buttons.h"
@@ -240,6 +241,17 @@ int GetAccountSelection()
 {
     LRESULT selected = SendMessageA(g_AccountCombo, CB_GETCURSEL, 0, 0);
     return selected < 0 ? -1 : static_cast<int>(selected);
+}
+
+Text SelectedAccountText()
+{
+    int selected = GetAccountSelection();
+    if (selected < 0) return Text();
+    LRESULT length = SendMessageA(g_AccountCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    if (length == CB_ERR) return Text();
+    std::vector<char> text(static_cast<size_t>(length) + 1, 0);
+    SendMessageA(g_AccountCombo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
+    return Text(text.data());
 }
 
 void ClearAccountItems() { SendMessageA(g_AccountCombo, CB_RESETCONTENT, 0, 0); }

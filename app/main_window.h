@@ -7,6 +7,7 @@ void SetFolderText(const Text& text);
 int AddAccountItem(const Text& text);  // 0-based position, -1 when refused
 void SetAccountSelection(int index);   // clamped; -1 clears
 int GetAccountSelection();             // -1 when nothing is selected
+Text SelectedAccountText();            // the selected item's text; empty when nothing is selected
 void ClearAccountItems();
 bool IsSkipPicturesChecked();
 

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 #include "app/buttons.h"
 #include "app/main_window.h"
+#include "ops/restore.h"
 #include "app/skin_setup.h"
 #include "archiver/archiver.h"
 #include "qq/data_root.h"
@@ -12,6 +13,8 @@
 namespace {
 
 const char* const kNoQqRoot = "无\\Users\\";
+// No path to a backup looks like this: the shell hands over whole paths.
+const char* const kUndoSwitch = "/undo";
 
 // Window mode: the file type, the data root and the two checks, then the window filled.
 void FillWindow()
@@ -20,6 +23,8 @@ void FillWindow()
         Text executablePath = JoinTexts(GetRunDirectory(), "\\", GetExecutableName());
         RegisterFileType(executablePath, "qq", Text(), "QQ数据备份文件", Text());
     }
+    // Before the accounts are listed: a restore a kill interrupted leaves no account half in place.
+    FinishInterruptedRestores();
     LocateDataRoot();
     if (!IsWinRarInstalled() && !Is360ZipInstalled()) {
         ShowMessage("您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。");
@@ -31,6 +36,7 @@ void FillWindow()
         EndProgram(0);
     }
     ScanAccounts();
+    ClearAbandonedRestoreWork();
     FillAccountBox(Text());
 }
 
@@ -56,7 +62,10 @@ void OnMainWindowCreated()
     ApplySkin();
     args = GetCommandLineArgs();
     if (ListCount(args) >= 1) {
-        RestoreFromFile(ListAt(args, 1));
+        if (TextEquals(LowerText(ListAt(args, 1)), kUndoSwitch))
+            UndoFromCommandLine(ListCount(args) >= 2 ? ListAt(args, 2) : Text());
+        else
+            RestoreFromFile(ListAt(args, 1));
         EndProgram(0);
     }
     FillWindow();

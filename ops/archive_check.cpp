@@ -37,19 +37,6 @@ ArchiveCheck Refused(ArchiveFault fault) { return {fault, Text()}; }
 
 }  // namespace
 
-Text ArchiveFaultMessage(ArchiveFault fault)
-{
-    switch (fault) {
-    case ArchiveFault::None: return Text();
-    case ArchiveFault::Damaged: return kArchiveDamagedMessage;
-    case ArchiveFault::UnsafeName: return kArchiveUnsafeNameMessage;
-    case ArchiveFault::Link: return kArchiveLinkMessage;
-    case ArchiveFault::NotOneAccount: return kArchiveNotOneAccountMessage;
-    case ArchiveFault::Unreadable: return kArchiveUnreadableMessage;
-    }
-    return kArchiveDamagedMessage;
-}
-
 ArchiveCheck CheckHeldArchive(const HeldFile& file)
 {
     if (file.handle == nullptr) return Refused(ArchiveFault::Unreadable);
@@ -79,6 +66,7 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file)
         size_t used = ReadCentralHeader(window.data() + begin, filled - begin, &entry);
         if (used == 0 || ++seen > place.count) return Refused(ArchiveFault::Damaged);
         begin += used;
+        check.unpackedBytes += entry.unpackedSize;
         ArchiveFault fault = JudgeEntry(entry, &check.account);
         if (fault == ArchiveFault::None) fault = CheckLocalHeader(file, entry, place.offset, header);
         if (fault != ArchiveFault::None) return Refused(fault);

@@ -55,6 +55,8 @@ ArchiveFault JudgeStoredName(const Text& stored, bool utf8, Text* account)
     Text top;
     ArchiveFault fault = JudgeName(name, &top);
     if (fault != ArchiveFault::None) return fault;
+    // The account listing never shows such a folder, and the program keeps its own work in one.
+    if (top[0] == '.') return ArchiveFault::NotOneAccount;
     if (account->empty()) *account = top;
     return top == *account ? ArchiveFault::None : ArchiveFault::NotOneAccount;
 }

@@ -17,6 +17,7 @@ enum class ArchiveFault {
 struct ArchiveCheck {
     ArchiveFault fault = ArchiveFault::None;
     Text account;  // the single top-level folder, in ANSI, when nothing is wrong
+    uint64_t unpackedBytes = 0;  // what unpacking every entry writes
 };
 
 // Judges one entry. account holds the top-level folder of the entries judged before it (empty

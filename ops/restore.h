@@ -1,13 +1,34 @@
-// A backup file unpacked over QQ's data folder, from the Restore button or an opened ".qq" file:
-// the data root found afresh, QQ ended first, and the user's file never left under another name.
+// A backup file put in place of its account's folder, from the Restore button or an opened ".qq"
+// file: checked before any archiver sees it, unpacked aside, swapped in whole, and what it
+// replaced kept until that account's next restore; and the undo that puts that back.
 #pragma once
+#include "ops/backup_entries.h"
 #include "sys/sys_text.h"
 
-enum class RestoreResult { Done, Declined, Unreadable, UnpackFailed };
+enum class RestoreResult {
+    Done,
+    Declined,       // QQ runs and the user chose not to end it
+    Unreadable,     // the file cannot be read
+    Refused,        // the archive check refused it: see fault
+    NoSpace,        // the data folder's volume cannot hold the unpacked backup
+    UnpackFailed,   // the archiver did not unpack it whole
+    SwapFailed,     // the account folder could not be replaced; it is as it was
+    NothingToUndo,  // no kept copy of the account
+};
 
 struct RestoreOutcome {
     RestoreResult result = RestoreResult::Declined;
-    Text account;  // the account the restore brought back, when it is known
+    ArchiveFault fault = ArchiveFault::None;
+    Text account;  // the account the restore or undo put in place
 };
 
 RestoreOutcome RestoreBackup(const Text& path);
+
+// Puts back what the last restore of the account (of the last restore, when none is named)
+// replaced; what it takes out is kept in turn.
+RestoreOutcome UndoRestore(const Text& account);
+
+// At a start: a restore a kill interrupted is finished or dropped, and the work folders of runs
+// that ended are cleared.
+void FinishInterruptedRestores();
+void ClearAbandonedRestoreWork();  // of the current data folder

@@ -7,37 +7,46 @@
 #include "sys/sys_process.h"
 #include "sys/sys_tree.h"
 
+namespace {
+
+Text OwnName() { return std::to_string(CurrentProcessId()); }
+
+bool IsProcessFolderName(const Text& name)
+{
+    if (name.empty()) return false;
+    for (char c : name)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
 Text StagingRoot()
 {
     return JoinTexts(GetSpecialFolder(TemporaryFolder), "Brinkvale");
 }
 
-Text OwnStagingFolder()
+Text OwnFolderIn(const Text& parent)
 {
-    Text root = StagingRoot();
-    MakeFolder(root);
-    Text own = JoinTexts(root, "\\", std::to_string(CurrentProcessId()));
+    MakeFolderChain(parent);
+    Text own = JoinTexts(parent, "\\", OwnName());
     MakeFolder(own);
     return own;
 }
 
-void ClearAbandonedStaging()
+void ClearAbandonedIn(const Text& parent)
 {
-    Text root = StagingRoot();
-    SearchState search;
-    TextList abandoned;
-    for (Text name = FindFirstMatch(JoinTexts(root, "\\*.*"), kFolderAttribute, search); !name.empty();
-         name = FindFirstMatch(Text(), kFolderAttribute, search)) {
-        if (name[0] == '.') continue;
-        uint32_t owner = uint32_t(std::strtoul(name.c_str(), nullptr, 10));
-        // Another running copy of the program may be packing from its folder right now.
-        if (owner == CurrentProcessId() || !IsProcessAlive(owner)) ListAppend(abandoned, name);
+    std::vector<FolderEntry> entries;
+    ListFolderEntries(parent, &entries);
+    for (const FolderEntry& entry : entries) {
+        if (!entry.isFolder || !IsProcessFolderName(entry.name)) continue;
+        uint32_t owner = uint32_t(std::strtoul(entry.name.c_str(), nullptr, 10));
+        // Another running copy of the program may be working in its folder right now.
+        if (owner == CurrentProcessId() || !IsProcessAlive(owner)) RemoveStagingTree(JoinTexts(parent, "\\", entry.name));
     }
-    FindMatchClose(search);
-    for (int i = 1; i <= ListCount(abandoned); ++i) RemoveStagingTree(JoinTexts(root, "\\", ListAt(abandoned, i)));
 }
 
-void RemoveOwnStagingFolder()
+void RemoveOwnFolderIn(const Text& parent)
 {
-    RemoveStagingTree(JoinTexts(StagingRoot(), "\\", std::to_string(CurrentProcessId())));
+    RemoveStagingTree(JoinTexts(parent, "\\", OwnName()));
 }

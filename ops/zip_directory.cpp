@@ -141,8 +141,8 @@ size_t ReadCentralHeader(const unsigned char* p, size_t size, ZipEntry* entry)
     if (!TakeUnicodePath(fields, &entry->hasUnicodePath, &entry->unicodePath)) return 0;
     // The zip64 field holds, in this order, the values whose classic fields are saturated.
     size_t used = 0;
-    uint64_t size64 = 0, packed = Get32(p + 20), offset = Get32(p + 42), disk = Get16(p + 34);
-    if (Get32(p + 24) == kFull32 && !TakeZip64Value(fields, &used, &size64)) return 0;
+    uint64_t unpacked = Get32(p + 24), packed = Get32(p + 20), offset = Get32(p + 42), disk = Get16(p + 34);
+    if (unpacked == kFull32 && !TakeZip64Value(fields, &used, &unpacked)) return 0;
     if (packed == kFull32 && !TakeZip64Value(fields, &used, &packed)) return 0;
     if (offset == kFull32 && !TakeZip64Value(fields, &used, &offset)) return 0;
     if (disk == kFull16) {
@@ -151,6 +151,7 @@ size_t ReadCentralHeader(const unsigned char* p, size_t size, ZipEntry* entry)
     }
     if (disk != 0) return 0;
     entry->packedSize = packed;
+    entry->unpackedSize = unpacked;
     entry->localOffset = offset;
     return length;
 }

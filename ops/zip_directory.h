@@ -30,6 +30,7 @@ struct ZipEntry {
     Text unicodePath;      // the UTF-8 name of a Unicode path field (0x7075), which unpackers may prefer
     uint32_t attributes = 0;  // external: DOS attributes in the low bits, a Unix mode in the high 16
     uint64_t packedSize = 0;
+    uint64_t unpackedSize = 0;
     uint64_t localOffset = 0;
 };
 

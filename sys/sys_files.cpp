@@ -95,6 +95,8 @@ Text GetSpecialFolder(int kind)
     char buffer[MAX_PATH + 1] = {};
     if (kind == DocumentsFolder) {
         if (!SHGetSpecialFolderPathA(nullptr, buffer, CSIDL_PERSONAL, FALSE)) return Text();
+    } else if (kind == LocalAppDataFolder) {
+        if (!SHGetSpecialFolderPathA(nullptr, buffer, CSIDL_LOCAL_APPDATA, FALSE)) return Text();
     } else if (kind == TemporaryFolder) {
         DWORD length = GetTempPathA(MAX_PATH, buffer);
         if (length == 0 || length > MAX_PATH) return Text();

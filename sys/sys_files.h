@@ -14,7 +14,7 @@ Text GetExecutableName();   // with its extension
 TextList GetCommandLineArgs();
 TextList SplitCommandLine(const Text& commandLine);
 
-enum SpecialFolderKind { DocumentsFolder = 1, TemporaryFolder = 11 };
+enum SpecialFolderKind { DocumentsFolder = 1, TemporaryFolder = 11, LocalAppDataFolder = 28 };
 Text GetSpecialFolder(int kind);  // ends with "\"; empty when the system gives none
 
 // The attribute bits the logic asks for: the search mask that finds folders, and the one bit a

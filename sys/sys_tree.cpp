@@ -1,6 +1,7 @@
 #include "sys/sys_tree.h"
 
 #include <windows.h>
+#include <unordered_set>
 #include "sys/sys_paths.h"
 
 int64_t FileSizeOf(const Text& path)
@@ -25,6 +26,53 @@ bool MakeHardLink(const Text& linkPath, const Text& existingPath)
 bool MakeFolder(const Text& path)
 {
     return CreateDirectoryA(path.c_str(), nullptr) || IsFolderPath(path);
+}
+
+bool MakeFolderChain(const Text& path)
+{
+    if (path.empty() || MakeFolder(path)) return !path.empty();
+    Text parent = FolderPart(path);
+    return !parent.empty() && !TextEquals(parent, path) && MakeFolderChain(parent) && MakeFolder(path);
+}
+
+bool MoveWithinVolume(const Text& from, const Text& to)
+{
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+int64_t FreeBytesFor(const Text& folder)
+{
+    ULARGE_INTEGER available = {};
+    if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) return -1;
+    return static_cast<int64_t>(available.QuadPart);
+}
+
+bool WriteFileWhole(const Text& path, const Text& contents)
+{
+    Text partial = JoinTexts(path, ".part");
+    HANDLE file = CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    bool whole = WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
+                 written == contents.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (whole && MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    DeleteFileA(partial.c_str());
+    return false;
+}
+
+bool ReadSmallFile(const Text& path, Text* contents)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    char buffer[4096];
+    DWORD read = 0;
+    contents->clear();
+    bool ok = true;
+    while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr) != 0) && read > 0) contents->append(buffer, read);
+    CloseHandle(file);
+    return ok;
 }
 
 bool CopyToNewFile(const Text& from, const Text& to)
@@ -128,6 +176,31 @@ static bool StageTree(const Text& source, const Text& target, const Text& exclud
             staged = CopyFileA(from.c_str(), to.c_str(), TRUE) != 0;
         }
         if (!staged) return false;
+    }
+    return true;
+}
+
+bool LinkMissingEntries(const Text& from, const Text& into)
+{
+    std::vector<FolderEntry> theirs, ours;
+    if (!ListFolderEntries(from, &theirs) || !ListFolderEntries(into, &ours)) return false;
+    // Names compared as the file system compares the names an account holds: ASCII letters
+    // without regard to case.
+    std::unordered_set<Text> present;
+    for (const FolderEntry& entry : ours) present.insert(LowerText(entry.name));
+    for (const FolderEntry& entry : theirs) {
+        Text source = JoinTexts(from, "\\", entry.name);
+        Text target = JoinTexts(into, "\\", entry.name);
+        bool inInto = present.count(LowerText(entry.name)) != 0;
+        if (entry.isFolder) {
+            // A linked folder is not followed: its target may lie outside the account.
+            if (entry.isLink) continue;
+            if (inInto && !IsFolderPath(target)) continue;  // into has a file of that name
+            if (!inInto && !MakeFolder(target)) return false;
+            if (!LinkMissingEntries(source, target)) return false;
+        } else if (!inInto && !MakeHardLink(target, source) && !CopyFileA(source.c_str(), target.c_str(), TRUE)) {
+            return false;
+        }
     }
     return true;
 }

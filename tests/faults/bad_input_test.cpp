@@ -22,8 +22,8 @@ protected:
 TEST_F(BadInput, BackupFilesThatCannotBeRestored)
 {
     struct Case { const char* name; const char* content; bool create; const char* message; } cases[] = {
-        {"not-a-zip.qq", "PK but not really a zip", true, kUnpackFailed},
-        {"empty.qq", "", true, kUnpackFailed},
+        {"not-a-zip.qq", "PK but not really a zip", true, kDamaged},
+        {"empty.qq", "", true, kDamaged},
         {"missing.qq", "", false, kUnreadable},
     };
     const auto data = SnapshotTree(users_);

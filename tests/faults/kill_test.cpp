@@ -1,8 +1,9 @@
 // The program, or the archiver it started, killed at seeded random moments of a backup and of a
-// restore: afterwards the QQ data and the earlier backup are whole, the user's file keeps its
-// name, and what is left over lies in the temporary folder and goes with the next run.
+// restore: afterwards each account is as before or wholly restored (what it replaced kept whole),
+// the earlier backup is whole, the user's file keeps its name, and the next run clears the rest.
 #include "ops_fixture.h"
 
+#include <algorithm>
 #include <random>
 
 
@@ -114,45 +115,86 @@ TEST_F(Kill, BackupKilledAtRandomMomentsLosesNothing)
     CloseWindowAndWait();
 }
 
-TEST_F(Kill, RestoreKilledAtRandomMomentsKeepsTheBackupUnderItsName)
+// What a restore of the backup over the newer data leaves: the backup's files, and the files only
+// the newer data had.
+static std::map<std::string, std::string> Restored(const std::map<std::string, std::string>& backup,
+                                                   std::map<std::string, std::string> newer)
+{
+    for (const auto& entry : backup) newer[entry.first] = entry.second;
+    return newer;
+}
+
+static void WriteTree(const std::string& root, const std::map<std::string, std::string>& tree)
+{
+    RemoveTree(root);
+    MakeFolders(root);
+    for (const auto& entry : tree) {
+        if (entry.second == "<dir>")
+            MakeFolders(root + "\\" + entry.first);
+        else
+            MakeTree(root, {{entry.first, entry.second}});
+    }
+}
+
+TEST_F(Kill, RestoreKilledAtRandomMomentsLeavesEachAccountWholeAndKeepsTheNewerData)
 {
     std::mt19937 random(Seed());
     const std::string backup = MakeBackup(backups_ + "\\12345.qq");
     const std::string bytes = ReadFileBytes(backup);
-    int tried = 0;
+    // Newer data than the backup: a changed file, and many files the backup does not have, so that
+    // giving them to the restored account takes a while and kills land there too.
+    WriteFileBytes(Account() + "\\Info.db", "newer profile");
+    for (int i = 0; i < 600; ++i) WriteFileBytes(Account() + "\\Msg\\new" + std::to_string(i) + ".db", "new " + std::to_string(i));
+    const auto newer = SnapshotTree(Account());
+    const auto restored = Restored(dataBefore_, newer);
+    const std::string area = users_ + "\\.brinkvale";
+
+    // How long a whole restore takes here, so that the kill moments spread over all of it.
+    DWORD began = GetTickCount();
+    program_ = StartRestore("\"" + backup + "\"", {"BRINKVALE_ARCHIVER_DELAY_MS=400"});
+    EXPECT_EQ(NextMessage(), kRestoreDone);
+    DWORD whole = GetTickCount() - began;
+    DWORD code;
+    WaitForExit(program_, 20000, &code);
+    CloseProgram(program_);
+    ASSERT_EQ(SnapshotTree(Account()), restored);
+    printf("a whole restore took %lu ms\n", static_cast<unsigned long>(whole));
+
+    int finished = 0, untouched = 0;
     for (int round = 0; round < 20; ++round) {
         bool killArchiver = round % 2 == 1;
+        WriteTree(Account(), newer);
         program_ = StartRestore("\"" + backup + "\"", {"BRINKVALE_ARCHIVER_DELAY_MS=400"});
-        Sleep(std::uniform_int_distribution<int>(0, killArchiver ? 700 : 1500)(random));
+        Sleep(std::uniform_int_distribution<DWORD>(0, killArchiver ? 700 : whole)(random));
         if (killArchiver) KillByImage("WinRAR.exe");
         else KillProgram(program_);
-        ++tried;
         MessageBoxInfo box;
         if (program_.process && WaitForMessageBox(program_.pid, 10000, &box)) PressDialogButton(box.hwnd, IDOK);
         if (program_.process) {
-            DWORD code;
             if (!WaitForExit(program_, 10000, &code)) KillProgram(program_);
             else CloseProgram(program_);
         }
-        Sleep(1500);
+        KillByImage("WinRAR.exe");  // an orphan would hold the test's output open
+        // The next start finishes or drops what the killed run left.
+        StartWindow();
+        CloseWindowAndWait();
+
+        const auto now = SnapshotTree(Account());
+        if (now == newer) {
+            ++untouched;
+        } else {
+            EXPECT_EQ(now, restored) << "round " << round << ": the account is neither as before nor restored";
+            ++finished;
+            // What the restore replaced is kept whole beside the accounts.
+            unsigned long kept = 0;
+            for (const auto& entry : SnapshotTree(area + "\\before-restore\\12345"))
+                if (entry.first.find('\\') == std::string::npos) kept = std::max(kept, std::stoul(entry.first));
+            EXPECT_EQ(SnapshotTree(area + "\\before-restore\\12345\\" + std::to_string(kept)), newer) << "round " << round;
+        }
         EXPECT_EQ(ReadFileBytes(backup), bytes) << "round " << round;
         ExpectBackupFolderWhole(backup, bytes);
-        // The data holds the account's files, each either as before or not yet written.
-        KillByImage("WinRAR.exe");  // an orphan would hold the test's output open
-        for (const auto& entry : SnapshotTree(Account())) {
-            auto original = dataBefore_.find(entry.first);
-            if (original != dataBefore_.end() && entry.second != original->second)
-                ADD_FAILURE() << "round " << round << ": " << entry.first << " differs from the backup";
-        }
+        EXPECT_EQ(SnapshotTree(area + "\\work").size(), 0u) << "round " << round << ": work left over";
     }
-    printf("restore kill moments tried: %d\n", tried);
-
-    // A whole restore afterwards, which also clears a second name left beside the backup.
-    program_ = StartRestore("\"" + backup + "\"");
-    EXPECT_EQ(NextMessage(), kRestoreDone);
-    DWORD code;
-    EXPECT_TRUE(WaitForExit(program_, 20000, &code));
-    CloseProgram(program_);
-    EXPECT_EQ(SnapshotTree(Account()), dataBefore_);
+    printf("restore kill moments: %d left the account as before, %d restored it\n", untouched, finished);
     EXPECT_EQ(SnapshotTree(backups_).size(), 1u);
 }

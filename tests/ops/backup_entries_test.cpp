@@ -132,6 +132,8 @@ TEST(BackupEntries, RefusesAnythingButOneTopLevelFolder)
         {"entries of another account later on", {Ansi("10001/"), Ansi("10001/a"), Ansi("99999/Msg3.0.db")}, notOne, ""},
         {"UTF-8 name of another folder", {Ansi("账号/a"), Utf8(u8"帐号/b")}, notOne, ""},
         {"Unicode path field naming another folder", {WithUnicodePath("10001/a", u8"10002/a")}, notOne, ""},
+        // Never an account, and the name of the program's own folder beside the accounts.
+        {"a folder whose name begins with a dot", {Ansi(".brinkvale/"), Ansi(".brinkvale/a")}, notOne, ""},
     });
 }
 

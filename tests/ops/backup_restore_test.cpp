@@ -108,11 +108,16 @@ TEST_F(BackupRestore, FailingArchiverIsReportedAndKeepsTheEarlierBackup)
     EXPECT_EQ(NextMessage(), kPackFailed);
     EXPECT_EQ(ReadFileBytes(backup), "the earlier backup");
 
+    // A sound backup that the archiver then fails to unpack changes nothing.
+    const std::string sound = MakeBackup(backups_ + "\\sound.qq");
+    const std::string soundBytes = ReadFileBytes(sound);
+    const auto data = SnapshotTree(Account());
     Click("还原数据");
-    ASSERT_TRUE(AnswerFileDialog(program_.pid, backup, 20000));
+    ASSERT_TRUE(AnswerFileDialog(program_.pid, sound, 20000));
     EXPECT_EQ(NextMessage(), kUnpackFailed);
-    EXPECT_EQ(ReadFileBytes(backup), "the earlier backup");
-    EXPECT_FALSE(PathExists(backups_ + "\\12345.zip"));
+    EXPECT_EQ(ReadFileBytes(sound), soundBytes);
+    EXPECT_FALSE(PathExists(backups_ + "\\sound.zip"));
+    EXPECT_EQ(SnapshotTree(Account()), data);
     CloseWindowAndWait();
 }
 
@@ -212,7 +217,7 @@ TEST_F(CommandLineRestore, MissingOrBrokenBackupIsReported)
     EXPECT_EQ(RunRestore(backups_ + "\\missing.qq", &code), kUnreadable);
     EXPECT_EQ(code, 0u);
     WriteFileBytes(backups_ + "\\broken.qq", "not a zip at all");
-    EXPECT_EQ(RunRestore(backups_ + "\\broken.qq", &code), kUnpackFailed);
+    EXPECT_EQ(RunRestore(backups_ + "\\broken.qq", &code), kDamaged);
     EXPECT_EQ(ReadFileBytes(backups_ + "\\broken.qq"), "not a zip at all");
     EXPECT_FALSE(PathExists(backups_ + "\\broken.zip"));
     EXPECT_EQ(SnapshotTree(Account()), before);

@@ -46,7 +46,9 @@ TEST_F(Operations, EachFailureIsReportedAndLeavesTheAccountAlone)
     WriteFileBytes(backups_ + "\\not a zip.qq", "plain text, not an archive");
     EXPECT_EQ(BackupAccount("12345", false, *root_ / "no such folder\\12345.qq"), BackupResult::MoveFailed);
     EXPECT_EQ(RestoreBackup(backups_ + "\\missing.qq").result, RestoreResult::Unreadable);
-    EXPECT_EQ(RestoreBackup(backups_ + "\\not a zip.qq").result, RestoreResult::UnpackFailed);
+    RestoreOutcome notAZip = RestoreBackup(backups_ + "\\not a zip.qq");
+    EXPECT_EQ(notAZip.result, RestoreResult::Refused);
+    EXPECT_EQ(notAZip.fault, ArchiveFault::Damaged);
     DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\WinRAR SFX");
     EXPECT_EQ(BackupAccount("12345", false, backups_ + "\\12345.qq"), BackupResult::PackFailed);
     EXPECT_FALSE(PathExists(backups_ + "\\12345.qq"));

@@ -18,6 +18,7 @@ inline constexpr char kPackFailed[] = "数据备份失败！压缩软件未能�
 inline constexpr char kMoveFailed[] = "数据备份失败！无法保存到您选择的位置。";
 inline constexpr char kUnreadable[] = "数据还原失败！无法读取备份文件。";
 inline constexpr char kUnpackFailed[] = "数据还原失败！压缩软件未能完成解压。";
+inline constexpr char kDamaged[] = "数据还原失败！备份文件不是有效的备份或已损坏。";
 inline constexpr char kNoAccount[] = "没有找到可以备份的QQ账号。";
 
 class OpsWorld : public ::testing::Test {
