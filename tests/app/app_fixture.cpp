@@ -46,20 +46,6 @@ void RecordedMachine::Record360Zip()
     SetRegistryString(HKEY_CLASSES_ROOT, std::string(kZip360Key) + "\\DefaultIcon", "", program + ",0");
 }
 
-std::vector<std::string> ListedFolders(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != '.')
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 Program StartBuilt(const std::string& exe, const std::string& arguments,
                    const std::vector<std::string>& environment)
 {
@@ -76,23 +62,6 @@ long ExitCodeWithin(Program& program, DWORD timeoutMs)
     if (!WaitForExit(program, timeoutMs, &code)) return -2;
     CloseProgram(program);
     return static_cast<long>(static_cast<int>(code));
-}
-
-std::vector<std::string> ComboItems(HWND combo)
-{
-    std::vector<std::string> items;
-    DWORD_PTR count = 0;
-    SendMessageTimeoutA(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
-    for (DWORD_PTR i = 0; i < count; i++) {
-        // Carried between processes as wide text, whichever call is made.
-        WCHAR wide[512] = {};
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG, 2000, &ignored);
-        char text[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-        items.push_back(text);
-    }
-    return items;
 }
 
 const ControlInfo* ControlWithId(const std::vector<ControlInfo>& controls, int id)

@@ -28,8 +28,6 @@ private:
     RegistryKeyGuard zip360_;
 };
 
-// The folder names below a folder in the order the system lists them, "." entries left out.
-std::vector<std::string> ListedFolders(const std::string& folder);
 
 // Starts a program from the build tree with arguments; the test fails when it cannot start.
 Program StartBuilt(const std::string& exe, const std::string& arguments = "",
@@ -42,6 +40,4 @@ struct ProgramGuard {
 
 // The exit code once it ended; -2 when it did not end in time.
 long ExitCodeWithin(Program& program, DWORD timeoutMs);
-// Reads a combo box's items from another process.
-std::vector<std::string> ComboItems(HWND combo);
 const ControlInfo* ControlWithId(const std::vector<ControlInfo>& controls, int id);

@@ -33,6 +33,7 @@ struct ControlInfo {
     std::string text;
 };
 std::vector<ControlInfo> ListControls(HWND window);
+std::vector<std::string> ComboItems(HWND combo);  // a combo box's items, read from another process
 std::string WindowText(HWND window);
 // Posts the click, so that a handler which opens a modal box does not block the test.
 void ClickButton(HWND button);

@@ -115,15 +115,6 @@ TEST_F(Kill, BackupKilledAtRandomMomentsLosesNothing)
     CloseWindowAndWait();
 }
 
-// What a restore of the backup over the newer data leaves: the backup's files, and the files only
-// the newer data had.
-static std::map<std::string, std::string> Restored(const std::map<std::string, std::string>& backup,
-                                                   std::map<std::string, std::string> newer)
-{
-    for (const auto& entry : backup) newer[entry.first] = entry.second;
-    return newer;
-}
-
 static void WriteTree(const std::string& root, const std::map<std::string, std::string>& tree)
 {
     RemoveTree(root);

@@ -139,7 +139,8 @@ void OpsWorld::CloseWindowAndWait()
 std::string UnixPath(const std::string& windowsPath)
 {
     using UnixName = char*(CDECL*)(const WCHAR*);
-    auto toUnix = reinterpret_cast<UnixName>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name"));
+    auto toUnix = reinterpret_cast<UnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
     if (!toUnix) return std::string();
     WCHAR wide[MAX_PATH * 2];
     MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH * 2);
@@ -227,4 +228,11 @@ std::map<std::string, std::string> Without(std::map<std::string, std::string> tr
     for (auto it = tree.begin(); it != tree.end();)
         it = it->first.compare(0, prefix.size(), prefix) == 0 ? tree.erase(it) : std::next(it);
     return tree;
+}
+
+std::map<std::string, std::string> Restored(const std::map<std::string, std::string>& backup,
+                                            std::map<std::string, std::string> newer)
+{
+    for (const auto& entry : backup) newer[entry.first] = entry.second;
+    return newer;
 }

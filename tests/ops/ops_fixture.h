@@ -58,3 +58,7 @@ bool StartUnixCommand(const std::string& utf8CommandLine);
 bool ExtractWithPython(const std::string& zipPath, const std::string& outDir);
 std::vector<std::string> ZipEntryNames(const std::string& zipPath);
 std::map<std::string, std::string> Without(std::map<std::string, std::string> tree, const std::string& prefix);
+// What a restore of a backup over newer data leaves: the backup's files, and the files only the
+// newer data had.
+std::map<std::string, std::string> Restored(const std::map<std::string, std::string>& backup,
+                                            std::map<std::string, std::string> newer);

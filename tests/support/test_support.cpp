@@ -219,3 +219,17 @@ int RunToEnd(const std::string& commandLine, DWORD timeoutMs)
     CloseHandle(process.hProcess);
     return static_cast<int>(code);
 }
+
+std::vector<std::string> ListedFolders(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != '.')
+            names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}

@@ -29,6 +29,9 @@ bool IsFolder(const std::string& path);
 void MakeFolders(const std::string& path);  // every missing folder of the chain
 void RemoveTree(const std::string& path);   // a file or a whole folder tree
 
+// The folder names below a folder in the order the system lists them, "." entries left out.
+std::vector<std::string> ListedFolders(const std::string& folder);
+
 // Builds a tree below root: a name ending in "\" is a folder, anything else a file with that content.
 void MakeTree(const std::string& root, const std::vector<std::pair<std::string, std::string>>& entries);
 // Every file and folder below root, by relative path: file content, or "<dir>" for a folder.
