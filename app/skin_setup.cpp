@@ -1,11 +1,14 @@
 #include "app/skin_setup.h"
 #include <cstring>
 #include <new>
+#include <vector>
 #include "res/skin/skin_ids.h"
 #include "sys/sys_external.h"
 #include "sys/sys_files.h"
+#include "sys/sys_held_file.h"
 #include "sys/sys_messages.h"
 #include "sys/sys_resource.h"
+#include "sys/sys_tree.h"
 
 namespace {
 
@@ -13,28 +16,52 @@ ExternalEntry SkinAttach = {"SkinH_EL.dll", "SkinH_AttachRes"};
 
 using AttachFunction = int(__stdcall*)(const void* image, unsigned length, const char* password, int, int, int);
 
+// Holds the file when it is byte for byte the engine the program carries: nobody can change it
+// between this look and the loading.
+bool HoldOurEngine(const Text& path, const ByteBlock& engine, HeldFile* held)
+{
+    if (!HoldFile(path, held)) return false;
+    if (held->size == ByteCount(engine)) {
+        std::vector<unsigned char> bytes(ByteCount(engine));
+        if (ReadHeldBytes(*held, 0, bytes.size(), bytes.data()) && std::memcmp(bytes.data(), engine.data, bytes.size()) == 0)
+            return true;
+    }
+    ReleaseHeldFile(*held);
+    return false;
+}
+
 }  // namespace
 
 Text SkinLibraryPath() { return JoinTexts(GetRunDirectory(), "\\SkinH_EL.dll"); }
 
-void EnsureSkinLibrary()
+bool EnsureSkinLibrary(HeldFile* held)
 {
     Text path = SkinLibraryPath();
-    if (FileExists(path)) return;
-    WriteBytesToFile(path, {LoadEmbeddedBlock(IDR_SKIN_LIBRARY)});
+    ByteBlock engine = LoadEmbeddedBlock(IDR_SKIN_LIBRARY);
+    if (FileExists(path)) {
+        if (HoldOurEngine(path, engine, held)) return true;
+        // Any other file of that name beside the program (a planted library in Downloads, say)
+        // would be loaded into it: ours goes in its place, or none is loaded at all.
+        RemoveOneName(path);
+    }
+    WriteBytesToFile(path, {engine});
     ChangeFileAttributes(path, kHiddenAttribute);  // hidden alone: every other bit is cleared
+    return HoldOurEngine(path, engine, held);
 }
 
 void ApplySkin()
 {
-    EnsureSkinLibrary();
+    HeldFile held;
+    // A cosmetic library must never stand between a user and their backup: without it, no skin.
+    if (!EnsureSkinLibrary(&held)) return;
+    void* entry = TryResolveExternal(SkinAttach);
+    ReleaseHeldFile(held);
+    if (entry == nullptr) return;
     ByteBlock image = LoadEmbeddedBlock(IDR_SKIN_IMAGE);
     size_t size = ByteCount(image);
     unsigned char* buffer = new (std::nothrow) unsigned char[size ? size : 1];
     if (buffer == nullptr) FatalAllocationError(size);
     if (size) std::memcpy(buffer, image.data, size);
-    // A cosmetic library must never stand between a user and their backup: without it, no skin.
-    if (void* entry = TryResolveExternal(SkinAttach))
-        reinterpret_cast<AttachFunction>(entry)(buffer, static_cast<unsigned>(size), "", 0, 0, 0);
+    reinterpret_cast<AttachFunction>(entry)(buffer, static_cast<unsigned>(size), "", 0, 0, 0);
     delete[] buffer;
 }

@@ -63,11 +63,24 @@ TEST(SkinProgram, AVisibleLibraryPlacedByHandKeepsItsAttributes)
     SetFileAttributesA(program.library().c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-TEST(SkinProgram, WithoutALoadableEngineTheWindowOpensUnskinned)
+// Whatever else bears the engine's name beside the program (a file dropped into Downloads next to
+// it, say) is never loaded: the program's own engine is written in its place and the window is
+// skinned; where that cannot be done, the window opens unskinned.
+TEST(SkinProgram, AForeignLibraryUnderTheEnginesNameIsNeverLoaded)
 {
-    struct Case { const char* name; std::string content; } cases[] = {
-        {"not a library", "this is no DLL"},
-        {"a library without the entry", ReadFileBytes("C:\\windows\\system32\\msimg32.dll")},
+    const std::string planted = ReadFileBytes(BinPath("sys_plant\\bv_plant.dll"));
+    ASSERT_FALSE(planted.empty());
+    struct Case {
+        const char* name;
+        std::string content;
+        DWORD attributes;
+        bool heldByAnotherProgram;  // open without write sharing: it cannot be replaced
+    } cases[] = {
+        {"not a library", "this is no DLL", FILE_ATTRIBUTE_NORMAL, false},
+        {"a library without the entry, hidden and read-only", ReadFileBytes("C:\\windows\\system32\\msimg32.dll"),
+         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY, false},
+        {"a planted library", planted, FILE_ATTRIBUTE_NORMAL, false},
+        {"a planted library that cannot be replaced", planted, FILE_ATTRIBUTE_NORMAL, true},
     };
     Screen skinned;
     {
@@ -83,16 +96,30 @@ TEST(SkinProgram, WithoutALoadableEngineTheWindowOpensUnskinned)
         ASSERT_FALSE(c.content.empty());
         ProgramFolder program;
         WriteFileBytes(program.library(), c.content);
+        SetFileAttributesA(program.library().c_str(), c.attributes);
+        HANDLE held = c.heldByAnotherProgram ? CreateFileA(program.library().c_str(), GENERIC_READ, FILE_SHARE_READ,
+                                                           nullptr, OPEN_EXISTING, 0, nullptr)
+                                             : INVALID_HANDLE_VALUE;
         HWND window = program.Start();
         ASSERT_NE(window, nullptr) << "the window opens";
         MessageBoxInfo box;
         EXPECT_FALSE(WaitForMessageBox(program.program.pid, 500, &box)) << "no error box: " << box.text;
-        Screen plain;
-        ASSERT_TRUE(CaptureScreen(std::string("program-plain-") + (c.content.size() < 100 ? "junk" : "noentry"),
-                                  &plain));
-        EXPECT_GT(DifferingShare(plain, skinned, CaptionOf(window)), 0.3) << "the caption is the system's";
+        Screen shown;
+        ASSERT_TRUE(CaptureScreen("program-foreign-library", &shown));
+        double differing = DifferingShare(shown, skinned, CaptionOf(window));
         EXPECT_TRUE(program.Close());
-        EXPECT_EQ(ReadFileBytes(program.library()), c.content) << "an existing file is used unchanged";
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        EXPECT_FALSE(PathExists(program.folder() + "\\loaded.txt")) << "the foreign library was loaded";
+        if (c.heldByAnotherProgram) {
+            EXPECT_GT(differing, 0.3) << "the caption is the system's";
+            EXPECT_TRUE(ReadFileBytes(program.library()) == c.content) << "the held file was changed";
+        } else {
+            EXPECT_LT(differing, 0.1) << "the caption is the skin's";
+            EXPECT_TRUE(ReadFileBytes(program.library()) == ReadFileBytes(BinPath("SkinH_EL.dll")))
+                << "the program's own engine was not written in its place";
+            EXPECT_EQ(GetFileAttributesA(program.library().c_str()), HiddenOnlyAsReported());
+        }
+        SetFileAttributesA(program.library().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
 
