@@ -108,11 +108,15 @@ void RestoreFromFile(const Text& path)
     // The restore found the accounts afresh, whatever its end: the box shows them as they now are,
     // so that the name shown is the name a later backup uses.
     FillAccountBox(outcome.account.empty() ? shown : outcome.account);
-    if (outcome.result != RestoreResult::Declined) ShowMessage(RestoreMessage(outcome));
+    if (outcome.result == RestoreResult::Declined) return;
+    ShowMessage(RestoreMessage(outcome));
+    TidyRestoreArea();
 }
 
 void UndoFromCommandLine(const Text& account)
 {
     RestoreOutcome outcome = UndoRestore(account);
-    if (outcome.result != RestoreResult::Declined) ShowMessage(UndoMessage(outcome));
+    if (outcome.result == RestoreResult::Declined) return;
+    ShowMessage(UndoMessage(outcome));
+    TidyRestoreArea();
 }

@@ -36,7 +36,7 @@ void FillWindow()
         EndProgram(0);
     }
     ScanAccounts();
-    ClearAbandonedRestoreWork();
+    TidyRestoreArea();
     FillAccountBox(Text());
 }
 

@@ -125,7 +125,6 @@ RestoreResult SwapInAccount(const Text& root, const Text& account, const Text& i
     const Text kept = KeptFolder(root, KeptKind::BeforeRestore, account);
     SwapPlan plan{root, account, incoming, NextKeptCopy(kept)};
     if (SwapFolders(plan) != SwapResult::Done) return RestoreResult::SwapFailed;
-    DropOlderKeptCopies(kept);
     NoteLastRestored(root, account);
     return RestoreResult::Done;
 }
@@ -134,7 +133,11 @@ RestoreResult SwapInAccount(const Text& root, const Text& account, const Text& i
 
 void FinishInterruptedRestores() { FinishInterruptedSwaps(); }
 
-void ClearAbandonedRestoreWork() { ClearAbandonedIn(RestoreWork(DataRoot())); }
+void TidyRestoreArea()
+{
+    ClearAbandonedIn(RestoreWork(DataRoot()));
+    DropOlderKeptCopiesOfEveryAccount(DataRoot());
+}
 
 RestoreOutcome RestoreBackup(const Text& path)
 {
@@ -186,7 +189,6 @@ RestoreOutcome UndoRestore(const Text& account)
     const Text keptBeforeUndo = KeptFolder(root, KeptKind::BeforeUndo, name);
     SwapPlan plan{root, name, kept, NextKeptCopy(keptBeforeUndo)};
     if (SwapFolders(plan) != SwapResult::Done) return Ended(RestoreResult::SwapFailed, ArchiveFault::None, name);
-    DropOlderKeptCopies(keptBeforeUndo);
     LocateDataRoot();
     ScanAccounts();
     return Ended(RestoreResult::Done, ArchiveFault::None, name);

@@ -28,7 +28,9 @@ RestoreOutcome RestoreBackup(const Text& path);
 // replaced; what it takes out is kept in turn.
 RestoreOutcome UndoRestore(const Text& account);
 
-// At a start: a restore a kill interrupted is finished or dropped, and the work folders of runs
-// that ended are cleared.
+// At a start: a restore a kill interrupted is finished or dropped.
 void FinishInterruptedRestores();
-void ClearAbandonedRestoreWork();  // of the current data folder
+// In the current data folder: the work folders of runs that ended cleared, and of each account's
+// kept copies all but the newest. A restore leaves this until the user has read how it went, as
+// taking away a whole replaced account can take a while.
+void TidyRestoreArea();

@@ -37,10 +37,14 @@ Text RestoreArea(const Text& dataRoot) { return JoinTexts(dataRoot, kArea); }
 
 Text RestoreWork(const Text& dataRoot) { return JoinTexts(RestoreArea(dataRoot), "\\work"); }
 
+static Text KeptRoot(const Text& dataRoot, KeptKind kind)
+{
+    return JoinTexts(RestoreArea(dataRoot), kind == KeptKind::BeforeRestore ? "\\before-restore" : "\\before-undo");
+}
+
 Text KeptFolder(const Text& dataRoot, KeptKind kind, const Text& account)
 {
-    return JoinTexts(RestoreArea(dataRoot), kind == KeptKind::BeforeRestore ? "\\before-restore\\" : "\\before-undo\\",
-                     account);
+    return JoinTexts(KeptRoot(dataRoot, kind), "\\", account);
 }
 
 Text NewestKeptCopy(const Text& keptFolder)
@@ -55,7 +59,7 @@ Text NextKeptCopy(const Text& keptFolder)
     return JoinTexts(keptFolder, "\\", std::to_string(NewestNumber(keptFolder) + 1));
 }
 
-void DropOlderKeptCopies(const Text& keptFolder)
+static void DropOlderKeptCopies(const Text& keptFolder)
 {
     unsigned long newest = NewestNumber(keptFolder);
     std::vector<FolderEntry> entries;
@@ -63,6 +67,17 @@ void DropOlderKeptCopies(const Text& keptFolder)
     for (const FolderEntry& entry : entries)
         if (CopyNumber(entry) != 0 && CopyNumber(entry) != newest)
             RemoveStagingTree(JoinTexts(keptFolder, "\\", entry.name));
+}
+
+void DropOlderKeptCopiesOfEveryAccount(const Text& dataRoot)
+{
+    for (KeptKind kind : {KeptKind::BeforeRestore, KeptKind::BeforeUndo}) {
+        const Text parent = KeptRoot(dataRoot, kind);
+        std::vector<FolderEntry> accounts;
+        ListFolderEntries(parent, &accounts);
+        for (const FolderEntry& account : accounts)
+            if (account.isFolder && !account.isLink) DropOlderKeptCopies(JoinTexts(parent, "\\", account.name));
+    }
 }
 
 void NoteLastRestored(const Text& dataRoot, const Text& account)

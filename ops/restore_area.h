@@ -12,7 +12,7 @@ enum class KeptKind { BeforeRestore, BeforeUndo };
 Text KeptFolder(const Text& dataRoot, KeptKind kind, const Text& account);
 Text NewestKeptCopy(const Text& keptFolder);  // empty when there is none
 Text NextKeptCopy(const Text& keptFolder);    // a free name after the newest, its parents made
-void DropOlderKeptCopies(const Text& keptFolder);
+void DropOlderKeptCopiesOfEveryAccount(const Text& dataRoot);
 
 // The account of the last restore, for an undo that names none.
 void NoteLastRestored(const Text& dataRoot, const Text& account);

@@ -47,6 +47,22 @@ TEST_F(SafeRestore, AnOlderBackupKeepsTheNewerDataAndUndoPutsItBack)
     EXPECT_EQ(SnapshotTree(Account()), newer);
 }
 
+// Only the last restore's copy is kept: the one before it goes once the user has read the message.
+TEST_F(SafeRestore, EachRestoreKeepsWhatItReplacedUntilTheNextOne)
+{
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    const std::string kept = users_ + "\\.brinkvale\\before-restore\\12345";
+    WriteFileBytes(Account() + "\\Info.db", "first");
+    const auto first = SnapshotTree(Account());
+    EXPECT_EQ(Run("\"" + backup + "\""), kRestoreDone);
+    WriteFileBytes(Account() + "\\Info.db", "second");
+    const auto second = SnapshotTree(Account());
+    EXPECT_EQ(Run("\"" + backup + "\""), kRestoreDone);
+    EXPECT_FALSE(PathExists(kept + "\\1"));
+    EXPECT_EQ(SnapshotTree(kept + "\\2"), second);
+    EXPECT_NE(first, second);
+}
+
 TEST_F(SafeRestore, TheWindowShowsTheAccountsAsTheyAreAfterAFailedRestore)
 {
     StartWindow();
