@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archiver/archiver.h"
+#include "ops/archive_check.h"
 #include "bench_clock.h"
 #include "bench_world.h"
 #include "sys/sys_tree.h"
@@ -73,6 +74,10 @@ double TimeThroughDialog(Session& session, const char* button, const std::string
     if (peakMb) *peakMb = PeakWorkingSetMb(session.program.process);
     PressDialogButton(box.hwnd, IDOK);
     for (int i = 0; i < 400 && WaitForMessageBox(session.program.pid, 0, nullptr); ++i) Sleep(5);
+    // What the handler does after its message (a restore takes away the copy it kept before)
+    // ends before anything else is timed.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(session.window, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &ignored);
     if (box.text.rfind(expected, 0) != 0) {
         std::fprintf(stderr, "%s ended with: %s\n", button, box.text.c_str());
         return -1;
@@ -224,6 +229,34 @@ LinkLoop TimeLinkLoop(const std::string& account)
     return loop;
 }
 
+// The check a restore makes before the archiver runs, in-process over the same backup.
+double TimeArchiveCheck(const std::string& backup, int rounds)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < rounds; ++i) {
+        double start = NowMs();
+        ArchiveCheck check = CheckBackupArchive(backup);
+        samples.push_back(NowMs() - start);
+        if (check.fault != ArchiveFault::None) std::fprintf(stderr, "the archive check refused the backup\n");
+    }
+    return Median(samples);
+}
+
+// What the last restore kept of the account it replaced: only files no other name shares take
+// room of their own.
+void PrintKeptCopy(const std::string& users, const std::string& account)
+{
+    std::string kept = users + "\\.brinkvale\\before-restore\\" + account;
+    std::vector<FolderEntry> copies;
+    ListFolderEntries(kept, &copies);
+    std::string newest;
+    for (const FolderEntry& copy : copies)
+        if (newest.empty() || std::stoul(copy.name) > std::stoul(newest)) newest = copy.name;
+    StagingCount count;
+    if (!newest.empty()) CountStaging(kept + "\\" + newest, count);
+    PrintResult("restore_kept", double(count.copiedBytes), double(count.copiedBytes + count.linkedBytes), "bytes");
+}
+
 void PrintStaging(const StagingCount& count, long long freeDrop)
 {
     char line[400];
@@ -300,6 +333,8 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             }
             PrintResult("restore", Median(oursRestore) / 1000, Median(baseRestore) / 1000, "s");
             DeleteFileA(archive.c_str());
+            PrintResult("archive_check", TimeArchiveCheck(backup, rounds * 3), Median(baseRestore), "ms");
+            PrintKeptCopy(world.users, account);
         }
         CloseWindowAndWait(session.program, session.window);
     }

@@ -63,6 +63,17 @@ def main():
         rows.append(("File data copied to leave Image out", f"{copied:.0f} bytes", "0 bytes", "–",
                      "0 bytes " + ("met" if copied == 0 else "**missed**")))
     ratio_row("restore", "Restore of the unticked backup", "stand-in WinRAR unpacking alone", 1.05, 2)
+    if "archive_check" in results:
+        check, unpack, _ = results["archive_check"]
+        share = check / unpack if unpack > 0 else float("inf")
+        rows.append(("Archive check before the restore (its directory only)", f"{check:.1f} ms",
+                     f"{unpack:.0f} ms (stand-in WinRAR unpacking alone)", f"{share * 100:.2f}%",
+                     f"< 2% {'met' if share < 0.02 else '**missed**'}"))
+    if "restore_kept" in results:
+        kept, account, _ = results["restore_kept"]
+        rows.append(("Extra disk the kept copy of the replaced account takes", f"{kept / 2**20:.0f} MB",
+                     f"{account / 2**20:.0f} MB (the replaced account)", f"{kept / account:.2f}×" if account else "–",
+                     "what the backup replaced, kept until the next restore"))
     if "backup_peak_ws" in results:
         peak = results["backup_peak_ws"][0]
         bare = results.get("startup_peak_ws", (0, 0, ""))[1]
