@@ -7,13 +7,8 @@ class BadInput : public OpsWorld {
 protected:
     std::string Restore(const std::string& path)
     {
-        program_ = StartRestore("\"" + path + "\"");
+        std::string text = RunToMessage("\"" + path + "\"");
         lastPid_ = program_.pid;
-        std::string text = NextMessage();
-        DWORD code = 1;
-        EXPECT_TRUE(WaitForExit(program_, 20000, &code));
-        EXPECT_EQ(code, 0u);
-        CloseProgram(program_);
         return text;
     }
     DWORD lastPid_ = 0;

@@ -11,15 +11,6 @@ inline constexpr char kLink[] = "数据还原失败！备份文件中含有链�
 inline constexpr char kNotOneAccount[] = "数据还原失败！备份文件不是一个QQ账号的备份。";
 inline constexpr char kNoSpace[] = "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。";
 
-CraftedEntry File(const std::string& name, uint32_t attributes = FILE_ATTRIBUTE_ARCHIVE)
-{
-    CraftedEntry entry;
-    entry.name = name;
-    entry.data = "written by a crafted backup";
-    entry.attributes = attributes;
-    return entry;
-}
-
 std::vector<CraftedEntry> Plus(std::vector<CraftedEntry> entries, const std::vector<CraftedEntry>& more)
 {
     entries.insert(entries.end(), more.begin(), more.end());
@@ -28,21 +19,13 @@ std::vector<CraftedEntry> Plus(std::vector<CraftedEntry> entries, const std::vec
 
 class CraftedBackup : public OpsWorld {
 protected:
-    std::string Restore(const std::string& path)
-    {
-        program_ = StartRestore("\"" + path + "\"");
-        std::string text = NextMessage();
-        DWORD code = 1;
-        EXPECT_TRUE(WaitForExit(program_, 20000, &code));
-        CloseProgram(program_);
-        return text;
-    }
+    std::string Restore(const std::string& path) { return RunToMessage("\"" + path + "\""); }
 };
 
 TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
 {
     const auto account = AccountEntries("12345", {"Msg3.0.db"});
-    CraftedEntry link = File("12345/link", 0120777u << 16);
+    CraftedEntry link = FileEntry("12345/link", 0120777u << 16);
     link.madeBy = 0x0314;
     // An archive that claims to unpack to a petabyte: its first file's size kept in a zip64 field.
     std::vector<CraftedEntry> huge = account;
@@ -60,16 +43,16 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
         const char* message;
     } rows[] = {
         {"climbing out of the data folder",
-         CraftZip(Plus(account, {File("12345/../../slip1.txt"), File("../slip2.txt"), File("12345/..\\..\\slip3.txt")}))
+         CraftZip(Plus(account, {FileEntry("12345/../../slip1.txt"), FileEntry("../slip2.txt"), FileEntry("12345/..\\..\\slip3.txt")}))
              .bytes,
          kUnsafe},
-        {"absolute name", CraftZip(Plus(account, {File("/slip4.txt")})).bytes, kUnsafe},
-        {"drive letter", CraftZip(Plus(account, {File("C:/slip5.txt")})).bytes, kUnsafe},
-        {"alternate data stream", CraftZip(Plus(account, {File("12345/Msg3.0.db:hidden")})).bytes, kUnsafe},
-        {"control character", CraftZip(Plus(account, {File("12345/a\x01.txt")})).bytes, kUnsafe},
+        {"absolute name", CraftZip(Plus(account, {FileEntry("/slip4.txt")})).bytes, kUnsafe},
+        {"drive letter", CraftZip(Plus(account, {FileEntry("C:/slip5.txt")})).bytes, kUnsafe},
+        {"alternate data stream", CraftZip(Plus(account, {FileEntry("12345/Msg3.0.db:hidden")})).bytes, kUnsafe},
+        {"control character", CraftZip(Plus(account, {FileEntry("12345/a\x01.txt")})).bytes, kUnsafe},
         {"symbolic link", CraftZip(Plus(account, {link})).bytes, kLink},
-        {"another account's database", CraftZip(Plus(account, {File("10002/Msg/Msg3.0.db")})).bytes, kNotOneAccount},
-        {"a file beside the account", CraftZip(Plus(account, {File("desktop.ini")})).bytes, kNotOneAccount},
+        {"another account's database", CraftZip(Plus(account, {FileEntry("10002/Msg/Msg3.0.db")})).bytes, kNotOneAccount},
+        {"a file beside the account", CraftZip(Plus(account, {FileEntry("desktop.ini")})).bytes, kNotOneAccount},
         {"not a zip", "this is a letter, not a backup", kDamaged},
         {"cut half-way", sound.substr(0, sound.size() / 2), kDamaged},
         {"more than the disk holds", hugeZip.bytes, kNoSpace},

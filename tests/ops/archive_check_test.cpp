@@ -21,18 +21,9 @@ protected:
     std::string path_ = dir_ / "backup.qq";
 };
 
-CraftedEntry Entry(const std::string& name, uint32_t attributes = FILE_ATTRIBUTE_ARCHIVE)
-{
-    CraftedEntry entry;
-    entry.name = name;
-    entry.data = "data";
-    entry.attributes = attributes;
-    return entry;
-}
-
 CraftedEntry Utf8Entry(const std::string& name)
 {
-    CraftedEntry entry = Entry(name);
+    CraftedEntry entry = FileEntry(name);
     entry.flags = 0x0800;
     return entry;
 }
@@ -46,21 +37,21 @@ std::vector<CraftedEntry> With(std::vector<CraftedEntry> entries, const CraftedE
 TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
 {
     const auto account = AccountEntries("10001", {"Msg3.0.db", "CustomFace/\xB1\x5C face.gif"});
-    CraftedEntry unixLink = Entry("10001/link", 0120777u << 16);
+    CraftedEntry unixLink = FileEntry("10001/link", 0120777u << 16);
     unixLink.madeBy = 0x0314;
-    CraftedEntry zip64Fields = Entry("10001/Info.db");
+    CraftedEntry zip64Fields = FileEntry("10001/Info.db");
     zip64Fields.zip64Fields = true;
-    CraftedEntry renamed = Entry("10001/a.txt");
+    CraftedEntry renamed = FileEntry("10001/a.txt");
     renamed.extra = UnicodePathField(u8"10001/收藏.txt");
-    CraftedEntry longExtra = Entry("10001/a.txt");
+    CraftedEntry longExtra = FileEntry("10001/a.txt");
     longExtra.extra = std::string("\x99\x99\x2C\x01", 4) + std::string(300, 'x') + UnicodePathField(u8"10001/长.txt");
-    CraftedEntry climbingField = Entry("10001/a.txt");
+    CraftedEntry climbingField = FileEntry("10001/a.txt");
     climbingField.extra = UnicodePathField(u8"10001/../../evil.txt");
-    CraftedEntry otherLocal = Entry("10001/a.txt");
+    CraftedEntry otherLocal = FileEntry("10001/a.txt");
     otherLocal.localName = "10001/../a.txt";
-    CraftedEntry brokenExtra = Entry("10001/a.txt");
+    CraftedEntry brokenExtra = FileEntry("10001/a.txt");
     brokenExtra.extra = std::string("\x99\x99\x10\x00" "ab", 6);  // a field longer than the area
-    CraftedEntry twoFields = Entry("10001/a.txt");
+    CraftedEntry twoFields = FileEntry("10001/a.txt");
     twoFields.extra = UnicodePathField(u8"10001/a.txt") + UnicodePathField(u8"10001/b.txt");
 
     struct Case {
@@ -76,22 +67,22 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
         {"zip64 fields in a central header", With(account, zip64Fields), true, ArchiveFault::None, "10001"},
         {"Unicode path field", With(account, renamed), false, ArchiveFault::None, "10001"},
         {"long extra fields", With(account, longExtra), false, ArchiveFault::None, "10001"},
-        {"climbing with slashes", With(account, Entry("10001/../../slip1.txt")), false, ArchiveFault::UnsafeName, ""},
-        {"climbing from the top", With(account, Entry("../slip2.txt")), false, ArchiveFault::UnsafeName, ""},
-        {"climbing with backslashes", With(account, Entry("10001/..\\..\\slip3.txt")), false,
+        {"climbing with slashes", With(account, FileEntry("10001/../../slip1.txt")), false, ArchiveFault::UnsafeName, ""},
+        {"climbing from the top", With(account, FileEntry("../slip2.txt")), false, ArchiveFault::UnsafeName, ""},
+        {"climbing with backslashes", With(account, FileEntry("10001/..\\..\\slip3.txt")), false,
          ArchiveFault::UnsafeName, ""},
-        {"absolute", With(account, Entry("/10001/a")), false, ArchiveFault::UnsafeName, ""},
-        {"drive letter", With(account, Entry("C:\\10001\\a")), false, ArchiveFault::UnsafeName, ""},
-        {"alternate data stream", With(account, Entry("10001/Msg3.0.db:x")), false, ArchiveFault::UnsafeName, ""},
-        {"control character", With(account, Entry("10001/a\rb")), false, ArchiveFault::UnsafeName, ""},
-        {"empty name", With(account, Entry("")), false, ArchiveFault::UnsafeName, ""},
+        {"absolute", With(account, FileEntry("/10001/a")), false, ArchiveFault::UnsafeName, ""},
+        {"drive letter", With(account, FileEntry("C:\\10001\\a")), false, ArchiveFault::UnsafeName, ""},
+        {"alternate data stream", With(account, FileEntry("10001/Msg3.0.db:x")), false, ArchiveFault::UnsafeName, ""},
+        {"control character", With(account, FileEntry("10001/a\rb")), false, ArchiveFault::UnsafeName, ""},
+        {"empty name", With(account, FileEntry("")), false, ArchiveFault::UnsafeName, ""},
         {"UTF-8 name outside GBK", With(account, Utf8Entry(u8"10001/\U0001F600")), false, ArchiveFault::UnsafeName,
          ""},
         {"Unicode path field climbing", With(account, climbingField), false, ArchiveFault::UnsafeName, ""},
         {"Unix symbolic link", With(account, unixLink), false, ArchiveFault::Link, ""},
-        {"reparse point", With(account, Entry("10001/j", FILE_ATTRIBUTE_REPARSE_POINT)), false, ArchiveFault::Link, ""},
-        {"bare top-level file", With(account, Entry("10001.txt")), false, ArchiveFault::NotOneAccount, ""},
-        {"two account folders", With(account, Entry("10002/Msg3.0.db")), false, ArchiveFault::NotOneAccount, ""},
+        {"reparse point", With(account, FileEntry("10001/j", FILE_ATTRIBUTE_REPARSE_POINT)), false, ArchiveFault::Link, ""},
+        {"bare top-level file", With(account, FileEntry("10001.txt")), false, ArchiveFault::NotOneAccount, ""},
+        {"two account folders", With(account, FileEntry("10002/Msg3.0.db")), false, ArchiveFault::NotOneAccount, ""},
         {"no entries", {}, false, ArchiveFault::NotOneAccount, ""},
         {"local header names another file", With(account, otherLocal), false, ArchiveFault::Damaged, ""},
         {"extra field running past its area", With(account, brokenExtra), false, ArchiveFault::Damaged, ""},
@@ -200,7 +191,7 @@ TEST_F(ArchiveCheckFiles, ReadsMoreThan65535Entries)
     ArchiveCheck check = Check(CraftZip(entries));
     EXPECT_EQ(check.fault, ArchiveFault::None);
     EXPECT_EQ(check.account, "10001");
-    EXPECT_EQ(Check(CraftZip(With(entries, Entry("10001/../last")))).fault, ArchiveFault::UnsafeName);
+    EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/../last")))).fault, ArchiveFault::UnsafeName);
 }
 
 // A sparse file: the second entry and the directory lie past 4 GiB, reached through zip64 fields.

@@ -127,6 +127,15 @@ CraftedZip CraftZip(const std::vector<CraftedEntry>& entries, const CraftOptions
     return zip;
 }
 
+CraftedEntry FileEntry(const std::string& name, uint32_t attributes)
+{
+    CraftedEntry entry;
+    entry.name = name;
+    entry.data = "data";
+    entry.attributes = attributes;
+    return entry;
+}
+
 std::vector<CraftedEntry> AccountEntries(const std::string& account, const std::vector<std::string>& files)
 {
     std::vector<CraftedEntry> entries;

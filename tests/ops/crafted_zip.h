@@ -32,6 +32,8 @@ struct CraftedZip {
 };
 
 CraftedZip CraftZip(const std::vector<CraftedEntry>& entries, const CraftOptions& options = {});
+// One file entry with a few bytes of data, a plain file unless other attributes are given.
+CraftedEntry FileEntry(const std::string& name, uint32_t attributes = 0x20);
 // One folder entry and files below it: the shape of a backup.
 std::vector<CraftedEntry> AccountEntries(const std::string& account, const std::vector<std::string>& files);
 std::string UnicodePathField(const std::string& utf8Name);  // extra field 0x7075

@@ -82,6 +82,17 @@ Program OpsWorld::StartRestore(const std::string& quotedPath, const std::vector<
     return StartProgram("\"" + appDir_ + "\\brinkvale.exe\" " + quotedPath, appDir_, WithLog(log_, extraEnvironment));
 }
 
+std::string OpsWorld::RunToMessage(const std::string& arguments)
+{
+    program_ = StartRestore(arguments);
+    std::string text = NextMessage();
+    DWORD code = 1;
+    EXPECT_TRUE(WaitForExit(program_, 20000, &code));
+    EXPECT_EQ(code, 0u);
+    CloseProgram(program_);
+    return text;
+}
+
 HWND OpsWorld::Control(const std::string& text)
 {
     for (const ControlInfo& control : ListControls(window_))

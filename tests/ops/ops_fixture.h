@@ -29,6 +29,9 @@ protected:
     // Starts the program (window mode without arguments) and waits for its window.
     void StartWindow(const std::vector<std::string>& extraEnvironment = {});
     Program StartRestore(const std::string& quotedPath, const std::vector<std::string>& extraEnvironment = {});
+    // Starts the program with these arguments, answers its one message and waits for its end
+    // with exit code 0; the message's text.
+    std::string RunToMessage(const std::string& arguments);
     HWND Control(const std::string& text);  // a control of the main window, by its text
     void Click(const std::string& text) { ClickButton(Control(text)); }
     // The next message box: its text, after pressing OK (or Cancel).

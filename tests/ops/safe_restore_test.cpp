@@ -10,16 +10,7 @@ inline constexpr char kNothingToUndo[] = "撤销失败！没有找到上次还�
 
 class SafeRestore : public OpsWorld {
 protected:
-    std::string Run(const std::string& arguments)
-    {
-        program_ = StartRestore(arguments);
-        std::string text = NextMessage();
-        DWORD code = 1;
-        EXPECT_TRUE(WaitForExit(program_, 20000, &code));
-        EXPECT_EQ(code, 0u);
-        CloseProgram(program_);
-        return text;
-    }
+    std::string Run(const std::string& arguments) { return RunToMessage(arguments); }
     std::string Kept() const { return users_ + "\\.brinkvale\\before-restore\\12345\\1"; }
 };
 
