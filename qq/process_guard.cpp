@@ -13,10 +13,10 @@ static const int kQqEndWaitMs = 10000;
 static const int kQqRecheckMs = 100;
 
 // Only QQ of this Windows session counts: another signed-in user's QQ cannot be ended from here
-// and keeps its data in that user's folders, not in the ones being backed up or restored.
+// and does not touch this user's data.
 static bool IsOwnProcess(const Text& image, uint32_t session, const Text& wantedLower)
 {
-    return TextEquals(LowerText(image), wantedLower) && session == CurrentSessionId();
+    return TextEquals(LowerText(image), wantedLower) && session != kUnknownSession && session == CurrentSessionId();
 }
 
 bool IsProcessRunning(const Text& imageName)
