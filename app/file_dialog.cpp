@@ -39,6 +39,14 @@ Text BuildFileFilter(const Text& filterText)
     return filter;
 }
 
+// "File must exist" belongs to the Open dialog: in a Save dialog Windows may take it to refuse a
+// name that does not exist yet, and a backup is mostly saved under a new name.
+unsigned long FileDialogFlags(FileDialogKind kind)
+{
+    unsigned long flags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER;
+    return kind == Open ? flags | OFN_FILEMUSTEXIST : flags;
+}
+
 namespace {
 
 bool ShowFileDialog()
@@ -58,7 +66,7 @@ bool ShowFileDialog()
     dialog.lpstrFileTitle = fileTitle;
     dialog.nMaxFileTitle = kFileTitleBytes;
     dialog.lpstrDefExt = kDefaultExtension;
-    dialog.Flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST | OFN_EXPLORER;
+    dialog.Flags = FileDialogFlags(FileDialog.kind);
 
     using DialogFunction = BOOL(WINAPI*)(OPENFILENAMEA*);
     BOOL accepted = ExternalCall<DialogFunction>(FileDialog.kind == Open ? g_openDialog : g_saveDialog, &dialog);

@@ -10,6 +10,9 @@ extern const char* const kBackupFilterText;  // "QQ数据备份文件（*.qq）|
 // Trailing white space removed, "||" appended unless present, every "|" a NUL; empty stays empty.
 Text BuildFileFilter(const Text& filterText);
 
+// The dialog's flags (OFN_…) for that kind; the same for both but "file must exist", Open's alone.
+unsigned long FileDialogFlags(FileDialogKind kind);
+
 // Shows the dialog of that kind. It starts from proposedName when one is given, else from the name
 // accepted or proposed last. True when the user accepted a file; *chosenPath is then its full path.
 bool AskForBackupFile(FileDialogKind kind, const Text& proposedName, Text* chosenPath);

@@ -6,14 +6,37 @@
 static const char* const kNone = "无";
 static const char* const kWinRarPath = "Software\\WinRAR SFX\\C%%Program Files%WinRAR";
 static const char* const kZip360Path = "360zip\\DefaultIcon\\";
+// Written by WinRAR's installer for the whole machine, in the view of its own bitness.
+static const char* const kWinRarAppPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe\\";
 
-static Text ReadWinRarValue() { return ReadRegistryText(CurrentUser, kWinRarPath, kNone); }
 static Text ReadZip360Value() { return ReadRegistryText(ClassesRoot, kZip360Path, kNone); }
 
-bool IsWinRarInstalled() { return !TextEquals(ReadWinRarValue(), kNone); }
+static Text FindWinRarProgram()
+{
+    return WinRarProgram(ReadRegistryText(CurrentUser, kWinRarPath, kNone),
+                         ReadRegistryTextInView(LocalMachine, kWinRarAppPath, kNone, View64),
+                         ReadRegistryTextInView(LocalMachine, kWinRarAppPath, kNone, View32));
+}
+
+bool IsWinRarInstalled() { return !FindWinRarProgram().empty(); }
 bool Is360ZipInstalled() { return !TextEquals(ReadZip360Value(), kNone); }
 
 Text WinRarProgramPath(const Text& winRarValue) { return JoinTexts(winRarValue, "\\WinRAR.exe"); }
+
+// The folder value exists only for a user who has run WinRAR (and its name holds the folder it
+// was first installed to); App Paths is there for every user of the machine.
+Text WinRarProgram(const Text& folderValue, const Text& appPath64, const Text& appPath32)
+{
+    if (!TextEquals(folderValue, kNone)) return WinRarProgramPath(folderValue);
+    for (const Text* value : {&appPath64, &appPath32}) {
+        if (TextEquals(*value, kNone)) continue;
+        Text program = TrimText(*value);
+        if (program.size() >= 2 && program.front() == '"' && program.back() == '"')
+            program = program.substr(1, program.size() - 2);
+        if (!program.empty()) return program;
+    }
+    return Text();
+}
 
 // The value is an icon location, "program,index" or the program alone. The path is quoted so
 // that a blank in it cannot make Windows start "C:\Program.exe" instead.
@@ -65,7 +88,7 @@ static ArchiverResult RunArchiver(const Text& commandLine)
 
 ArchiverResult CompressWithWinRar(const Text& source, const Text& target)
 {
-    Text program = WinRarProgramPath(ReadWinRarValue());
+    Text program = FindWinRarProgram();
     RemoveFile(ArchiveOf(target));
     return RunArchiver(WinRarCompressCommand(program, source, target));
 }
@@ -79,7 +102,7 @@ ArchiverResult CompressWith360Zip(const Text& source, const Text& target)
 
 ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination)
 {
-    Text program = WinRarProgramPath(ReadWinRarValue());
+    Text program = FindWinRarProgram();
     return RunArchiver(WinRarExtractCommand(program, archive, WinRarDestination(destination)));
 }
 

@@ -27,8 +27,11 @@ ArchiverResult CompressWith360Zip(const Text& source, const Text& target);
 ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination);
 ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination);
 
-// The command lines themselves, from the registry values as read.
+// The command lines themselves, from the registry values as read ("无" for a value not there).
 Text WinRarProgramPath(const Text& winRarValue);
+// WinRAR's program from this user's folder value, else from the machine's App Paths entry (64-bit
+// view, then 32-bit; a full path, quotes allowed); empty when WinRAR is found in neither.
+Text WinRarProgram(const Text& folderValue, const Text& appPath64, const Text& appPath32);
 Text Zip360ProgramPath(const Text& zip360Value);
 Text WinRarCompressCommand(const Text& program, const Text& source, const Text& target);
 Text Zip360CompressCommand(const Text& program, const Text& source, const Text& target);

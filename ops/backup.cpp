@@ -6,16 +6,22 @@
 #include "sys/sys_files.h"
 #include "sys/sys_tree.h"
 
-static const char* const kPictureFolder = "Image";
+// The chat pictures of each client: the old one's, and the current one's (a folder per month).
+// Faces, videos, received files and the message databases stay in the backup.
+static const char* const kPictureFolders[] = {"Image", "nt_qq\\nt_data\\Pic"};
 
 // The folder the archiver packs: the account itself, or a staging copy of it without the
 // pictures. The copy bears the account's name, so the entry names are the same either way.
 static Text FolderToPack(const Text& account, bool skipPictures)
 {
     Text accountFolder = JoinTexts(DataRoot(), account);
-    if (!skipPictures || !IsFolderPath(JoinTexts(accountFolder, "\\", kPictureFolder))) return accountFolder;
+    if (!skipPictures) return accountFolder;
+    TextList present;
+    for (const char* folder : kPictureFolders)
+        if (IsFolderPath(JoinTexts(accountFolder, "\\", folder))) ListAppend(present, folder);
+    if (ListCount(present) == 0) return accountFolder;
     Text staged = JoinTexts(OwnStagingFolder(), "\\", account);
-    if (!StageFolderWithout(accountFolder, staged, kPictureFolder)) return Text();
+    if (!StageFolderWithout(accountFolder, staged, present)) return Text();
     return staged;
 }
 

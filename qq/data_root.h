@@ -10,6 +10,12 @@ void LocateDataRoot();
 void ScanAccounts();  // refused (returns at once) while a listing is already under way
 void ListSubfolders(Text& folder, TextList& list);
 
+// Which sub-folder names are accounts: in the old client's "Users" folder every name but its two
+// shared folders; in "Tencent Files" (the current client's folder, moved or not, and the
+// documents fallback) only a QQ number.
+bool IsUsersAccountName(const Text& name);
+bool IsQqNumberName(const Text& name);
+
 const Text& DataRoot();
 const TextList& AccountList();
 const TextList& FolderListing();

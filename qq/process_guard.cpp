@@ -10,13 +10,21 @@ static const char* const kQqImageName = "QQ.exe";
 static const char* const kQqNotEnded = "无法结束QQ程序，请手动退出QQ后再试。";
 // Long enough for a QQ with several accounts to shut down, short enough for a waiting user.
 static const int kQqEndWaitMs = 10000;
+static const int kQqRecheckMs = 100;
+
+// Only QQ of this Windows session counts: another signed-in user's QQ cannot be ended from here
+// and does not touch this user's data.
+static bool IsOwnProcess(const Text& image, uint32_t session, const Text& wantedLower)
+{
+    return TextEquals(LowerText(image), wantedLower) && session != kUnknownSession && session == CurrentSessionId();
+}
 
 bool IsProcessRunning(const Text& imageName)
 {
     const Text wanted = LowerText(imageName);
     bool found = false;
-    WalkProcesses(SnapshotAll, [&](const Text& image, uint32_t) {
-        found = TextEquals(LowerText(image), wanted);
+    WalkProcesses(SnapshotAll, [&](const Text& image, uint32_t, uint32_t session) {
+        found = IsOwnProcess(image, session, wanted);
         return found;
     });
     return found;
@@ -26,8 +34,8 @@ uint32_t FindProcessId(const Text& imageName)
 {
     const Text wanted = LowerText(imageName);
     uint32_t processId = 0;
-    WalkProcesses(SnapshotProcesses, [&](const Text& image, uint32_t id) {
-        if (!TextEquals(LowerText(image), wanted)) return false;
+    WalkProcesses(SnapshotProcesses, [&](const Text& image, uint32_t id, uint32_t session) {
+        if (!IsOwnProcess(image, session, wanted)) return false;
         processId = id;
         return true;
     });
@@ -43,8 +51,8 @@ static std::vector<uint32_t> FindAllProcessIds(const Text& imageName)
 {
     const Text wanted = LowerText(imageName);
     std::vector<uint32_t> ids;
-    WalkProcesses(SnapshotProcesses, [&](const Text& image, uint32_t id) {
-        if (TextEquals(LowerText(image), wanted)) ids.push_back(id);
+    WalkProcesses(SnapshotProcesses, [&](const Text& image, uint32_t id, uint32_t session) {
+        if (IsOwnProcess(image, session, wanted)) ids.push_back(id);
         return false;
     });
     return ids;
@@ -56,20 +64,19 @@ static bool EndAllQq()
 {
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kQqEndWaitMs);
-    for (;;) {
-        std::vector<uint32_t> ids = FindAllProcessIds(kQqImageName);
-        if (ids.empty()) return true;
+    std::vector<uint32_t> ids = FindAllProcessIds(kQqImageName);
+    while (!ids.empty()) {
+        if (Clock::now() >= deadline) return false;
         for (uint32_t id : ids) KillProcess(id);
-        bool allEnded = true;
         for (uint32_t id : ids) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            if (!WaitForProcessEnd(id, left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0))
-                allEnded = false;
+            WaitForProcessEnd(id, left.count() > 0 ? static_cast<uint32_t>(left.count()) : 0);
         }
-        if (Clock::now() >= deadline) return FindAllProcessIds(kQqImageName).empty();
-        // A process that cannot be waited for is looked up again, not polled in a tight loop.
-        if (!allEnded) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ids = FindAllProcessIds(kQqImageName);
+        // A QQ that could not be opened is "waited for" at once: pause before every new round.
+        if (!ids.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(kQqRecheckMs));
     }
+    return true;
 }
 
 bool EndQqIfRunning(const Text& prompt)

@@ -1,4 +1,5 @@
-// Whether QQ runs, and the guard both operations pass first: ask, then end every QQ process.
+// Whether QQ runs in this user's session, and the guard both operations pass first: ask, then end
+// every such QQ process.
 #pragma once
 #include <cstdint>
 #include "sys/sys_text.h"

@@ -159,7 +159,22 @@ bool ListFolderEntries(const Text& folder, std::vector<FolderEntry>* entries)
     return true;
 }
 
-static bool StageTree(const Text& source, const Text& target, const Text& excludedChild)
+// Whether the folder name is excluded itself; *below gets the exclusions that reach inside it.
+static bool IsExcludedFolder(const TextList& excluded, const Text& name, TextList* below)
+{
+    bool whole = false;
+    for (int i = 1; i <= ListCount(excluded); ++i) {
+        Text rest;
+        if (!PathBelowFolder(ListAt(excluded, i), name, &rest)) continue;
+        if (rest.empty())
+            whole = true;
+        else
+            ListAppend(*below, rest);
+    }
+    return whole;
+}
+
+static bool StageTree(const Text& source, const Text& target, const TextList& excluded)
 {
     std::vector<FolderEntry> entries;
     if (!MakeFolder(target) || !ListFolderEntries(source, &entries)) return false;
@@ -168,10 +183,11 @@ static bool StageTree(const Text& source, const Text& target, const Text& exclud
         Text to = JoinTexts(target, "\\", entry.name);
         bool staged = true;
         if (entry.isFolder) {
-            if (!excludedChild.empty() && TextEquals(LowerText(entry.name), LowerText(excludedChild))) continue;
+            TextList below;
+            if (IsExcludedFolder(excluded, entry.name, &below)) continue;
             // A linked folder is not followed: its target may lie outside the account.
             if (entry.isLink) continue;
-            staged = StageTree(from, to, Text());
+            staged = StageTree(from, to, below);
         } else if (!MakeHardLink(to, from)) {
             staged = CopyFileA(from.c_str(), to.c_str(), TRUE) != 0;
         }
@@ -205,9 +221,9 @@ bool LinkMissingEntries(const Text& from, const Text& into)
     return true;
 }
 
-bool StageFolderWithout(const Text& source, const Text& stagingFolder, const Text& excludedChild)
+bool StageFolderWithout(const Text& source, const Text& stagingFolder, const TextList& excludedFolders)
 {
-    return StageTree(source, stagingFolder, excludedChild);
+    return StageTree(source, stagingFolder, excludedFolders);
 }
 
 void RemoveStagingTree(const Text& folder)

@@ -32,10 +32,10 @@ bool CopyToNewFile(const Text& from, const Text& to);  // fails when to exists; 
 // copy: across volumes the file is first copied beside the destination, then renamed over it.
 bool MoveFileReplacing(const Text& from, const Text& destination);
 
-// Recreates source below stagingParent (as stagingParent + "\" + its own name) without the
-// sub-folder excludedChild of the top level: hard links where the volume allows, else copies.
-// Nothing in source is moved, changed or deleted.
-bool StageFolderWithout(const Text& source, const Text& stagingFolder, const Text& excludedChild);
+// Recreates source as stagingFolder without the excluded folders, each a path relative to source
+// ("Image", "nt_qq\nt_data\Pic"; letter case ignored): hard links where the volume allows, else
+// copies. Nothing in source is moved, changed or deleted.
+bool StageFolderWithout(const Text& source, const Text& stagingFolder, const TextList& excludedFolders);
 
 // Gives into every file and folder that from has and into lacks, recursively: a file as a second
 // name of from's file (a copy where the volume has no links). Where both have an entry, into's

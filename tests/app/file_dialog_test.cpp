@@ -1,6 +1,8 @@
 // The file dialog component through the real Open and Save dialogs, answered as a user would.
 #include <gtest/gtest.h>
 #include "app_fixture.h"
+#include <commdlg.h>
+#include "app/file_dialog.h"
 
 namespace {
 
@@ -118,6 +120,15 @@ TEST_F(FileDialogTest, OpenRefusesAMissingFile)
     PressDialogButton(refusal.hwnd, IDOK);
     ASSERT_TRUE(CancelFileDialog(program.pid, kWait));
     EXPECT_EQ(Results(program), std::vector<std::string>{"0"});
+}
+
+// Windows documents "file must exist" for the Open dialog only; in a Save dialog it may refuse a
+// new name, and Wine ignores it there, so no dialog test here would show that.
+TEST(FileDialogFlags, OnlyOpenDemandsAnExistingFile)
+{
+    EXPECT_TRUE(FileDialogFlags(Open) & OFN_FILEMUSTEXIST);
+    EXPECT_FALSE(FileDialogFlags(Save) & OFN_FILEMUSTEXIST);
+    EXPECT_EQ(FileDialogFlags(Open) & ~OFN_FILEMUSTEXIST, FileDialogFlags(Save)) << "every other setting is shared";
 }
 
 }  // namespace

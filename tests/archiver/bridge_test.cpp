@@ -11,6 +11,7 @@ namespace {
 const char* const kRarKey = "Software\\WinRAR SFX";
 const char* const kRarValue = "C%%Program Files%WinRAR";
 const char* const kZipKey = "360zip\\DefaultIcon";
+const char* const kAppPathKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe";
 
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
@@ -36,6 +37,8 @@ protected:
     ScratchDir dir_{"arc"};
     RegistryKeyGuard rarKey_{HKEY_CURRENT_USER, kRarKey};
     RegistryKeyGuard zipKey_{HKEY_CLASSES_ROOT, "360zip"};
+    RegistryKeyGuard appPath32_{HKEY_LOCAL_MACHINE, kAppPathKey};
+    RegistryKeyGuard appPath64_{HKEY_LOCAL_MACHINE, kAppPathKey, KEY_WOW64_64KEY};
     EnvironmentGuard log_{"BRINKVALE_ARCHIVER_LOG", dir_ / "log.txt"};
 };
 
@@ -137,6 +140,40 @@ TEST_F(ArchiverBridge, DetectionReadsTheRegistryOnEveryCall)
     DeleteRegistryTree(HKEY_CURRENT_USER, kRarKey);
     SetRegistryString(HKEY_CURRENT_USER, kRarKey, "Other", "C:\\WinRAR");
     EXPECT_FALSE(IsWinRarInstalled());
+}
+
+// A user who never ran WinRAR has no folder value of its own: WinRAR is found through the machine's
+// App Paths entry, in the registry view of its own bitness; this user's folder value still comes first.
+TEST_F(ArchiverBridge, WinRarOfTheMachineIsFoundThroughAppPaths)
+{
+    struct Case {
+        const char* label;
+        REGSAM view;
+        bool folderValue;
+        std::string program;
+    } cases[] = {
+        {"64-bit WinRAR", KEY_WOW64_64KEY, false, dir_ / "Program Files\\WinRAR\\WinRAR.exe"},
+        {"32-bit WinRAR", KEY_WOW64_32KEY, false, dir_ / "Program Files (x86)\\WinRAR\\WinRAR.exe"},
+        {"this user's folder value", KEY_WOW64_64KEY, true, dir_ / "mine\\WinRAR.exe"},
+    };
+    InstallStandIn("standin\\winrar\\WinRAR.exe", dir_ / "Program Files\\WinRAR\\WinRAR.exe");
+    InstallStandIn("standin\\winrar\\WinRAR.exe", dir_ / "Program Files (x86)\\WinRAR\\WinRAR.exe");
+    InstallStandIn("standin\\winrar\\WinRAR.exe", dir_ / "mine\\WinRAR.exe");
+    Set360Zip(dir_ / "360\\360zip.exe,0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        DeleteRegistryTree(HKEY_CURRENT_USER, kRarKey);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kAppPathKey);
+        DeleteRegistryTree(HKEY_LOCAL_MACHINE, kAppPathKey, KEY_WOW64_64KEY);
+        std::string other = dir_ / "Program Files\\WinRAR\\WinRAR.exe";
+        SetRegistryString(HKEY_LOCAL_MACHINE, kAppPathKey, "", c.folderValue ? other : c.program, REG_SZ, c.view);
+        if (c.folderValue) SetWinRar(dir_ / "mine");
+        RemoveTree(dir_ / "log.txt");
+
+        EXPECT_TRUE(IsWinRarInstalled());
+        EXPECT_TRUE(CompressFolder(Source(), Target()).Succeeded());
+        EXPECT_EQ(Log(), "\"" + c.program + "\" a -ep1 -r -iext -- \"" + Target() + ".zip\" \"" + Source() + "\"\r\n");
+    }
 }
 
 TEST_F(ArchiverBridge, WinRarDoesEveryJobWhenBothArePresent)

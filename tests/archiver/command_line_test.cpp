@@ -20,6 +20,31 @@ TEST(ArchiverProgramPath, WinRarFolderGetsTheProgramNameUnchanged)
     for (const PathCase& c : cases) EXPECT_EQ(WinRarProgramPath(c.value), c.program) << c.value;
 }
 
+// The user's folder value first; the machine's App Paths entry (64-bit view, then 32-bit) when
+// the user has none. "无" stands for a value that is not there.
+TEST(ArchiverProgramPath, WinRarFromTheUsersValueElseFromAppPaths)
+{
+    struct Case {
+        const char* folderValue;
+        const char* appPath64;
+        const char* appPath32;
+        const char* program;  // empty: WinRAR not found
+    } cases[] = {
+        {"C:\\WinRAR", "D:\\Tools\\WinRAR.exe", "无", "C:\\WinRAR\\WinRAR.exe"},
+        {"", "D:\\Tools\\WinRAR.exe", "无", "\\WinRAR.exe"},
+        {"无", "D:\\Tools\\WinRAR.exe", "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe", "D:\\Tools\\WinRAR.exe"},
+        {"无", "无", "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe", "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe"},
+        {"无", "\"D:\\工具\\WinRAR.exe\"", "无", "D:\\工具\\WinRAR.exe"},
+        {"无", "", "D:\\WinRAR.exe", "D:\\WinRAR.exe"},
+        {"无", "  ", "无", ""},
+        {"无", "无", "无", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.folderValue) + " | " + c.appPath64 + " | " + c.appPath32);
+        EXPECT_EQ(WinRarProgram(c.folderValue, c.appPath64, c.appPath32), c.program);
+    }
+}
+
 TEST(ArchiverProgramPath, Zip360IconLocationGivesAQuotedProgram)
 {
     const PathCase cases[] = {

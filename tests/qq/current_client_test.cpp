@@ -1,5 +1,6 @@
 // Finding QQ's data on machines with the old client, the current client (which records only its
 // uninstaller), both or neither, and with the data folder moved by the user (UserDataInfo.ini).
+// Every "Tencent Files" holds the current client's own folders beside the accounts.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "qq/data_root.h"
@@ -12,7 +13,7 @@ const char* const kOldKey = "SOFTWARE\\Tencent\\QQ2009";
 const char* const kClientKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QQ";
 
 enum Client { NoClient, Machine32, Machine64, CurrentUserOnly };
-enum Moved { NotMoved, MovedHere, MovedToTencentFiles, MovedButMissing, MovedTypeOne };
+enum Moved { NotMoved, MovedHere, MovedToTencentFiles, MovedBesideOtherFolders, MovedButMissing, MovedTypeOne };
 
 struct Row {
     const char* label;
@@ -66,7 +67,7 @@ protected:
 
         MakeFolders(d + "\\QQ\\Users\\All Users");
         for (const std::string& a : row.usersAccounts) MakeFolders(d + "\\QQ\\Users\\" + a);
-        MakeFolders(Documents());
+        MakeClientFolders(Documents());
         for (const std::string& a : row.documentsAccounts) MakeFolders(Documents() + "\\" + a);
 
         if (row.moved == NotMoved) return;
@@ -75,8 +76,23 @@ protected:
         WriteFileBytes(info, "[UserDataSet]\r\nUserDataSavePathType=" +
                                  std::string(row.moved == MovedTypeOne ? "1" : "2") +
                                  "\r\nUserDataSavePath=%PUBLIC%\\..\\数据 移动\r\n");
-        if (row.moved == MovedHere || row.moved == MovedTypeOne) MakeFolders(d + "\\数据 移动\\30001");
-        if (row.moved == MovedToTencentFiles) MakeFolders(d + "\\数据 移动\\Tencent Files\\30002");
+        const std::string moved = d + "\\数据 移动";
+        if (row.moved == MovedHere || row.moved == MovedTypeOne) {
+            MakeClientFolders(moved);
+            MakeFolders(moved + "\\30001");
+        }
+        if (row.moved == MovedToTencentFiles || row.moved == MovedBesideOtherFolders) {
+            MakeClientFolders(moved + "\\Tencent Files");
+            MakeFolders(moved + "\\Tencent Files\\30002");
+        }
+        // The user may move QQ's data into a folder that holds other things too.
+        if (row.moved == MovedBesideOtherFolders) MakeFolders(moved + "\\照片");
+    }
+    // What the current client keeps beside the account folders: shared data, and folders of
+    // its own that are no accounts.
+    static void MakeClientFolders(const std::string& folder)
+    {
+        MakeTree(folder, {{"nt_qq\\global\\nt_data\\", ""}, {"All Users\\", ""}, {"QPlus\\", ""}, {"1234a\\", ""}});
     }
 
     ScratchDir dir_{"qqnt"};
@@ -99,6 +115,8 @@ TEST_F(QqCurrentClient, DataRootOnEachKindOfMachine)
         {"current client, moved folder", false, Machine32, MovedHere, {}, {"20001"}, "{m}\\", "{m}\\", {"30001"}},
         {"current client, moved with Tencent Files", false, Machine32, MovedToTencentFiles, {}, {}, "{m}\\Tencent Files\\",
          "{m}\\Tencent Files\\", {"30002"}},
+        {"current client, moved beside other folders", false, Machine32, MovedBesideOtherFolders, {}, {},
+         "{m}\\Tencent Files\\", "{m}\\Tencent Files\\", {"30002"}},
         {"current client, moved folder missing", false, Machine32, MovedButMissing, {}, {"20001"}, "{docs}\\", "{docs}\\", {"20001"}},
         {"current client, type 1", false, Machine32, MovedTypeOne, {}, {"20001"}, "{docs}\\", "{docs}\\", {"20001"}},
         {"current client, moved folder empty", false, Machine32, MovedButMissing, {}, {}, "{docs}\\", "{docs}\\", {}},
