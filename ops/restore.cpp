@@ -154,6 +154,10 @@ RestoreOutcome RestoreBackup(const Text& path)
     if (!path.empty()) ClearLeftUnpackingNames(path);
     if (path.empty() || !HoldFile(path, &held)) return Ended(RestoreResult::Unreadable);
     ArchiveCheck check = CheckHeldArchive(held);
+    // A backup this program made holds an account folder; anything else in the data folder
+    // (the client's shared folders) is not restored over.
+    if (check.fault == ArchiveFault::None && !IsAccountFolderName(check.account))
+        check.fault = ArchiveFault::NotOneAccount;
     if (check.fault != ArchiveFault::None) {
         ReleaseHeldFile(held);
         return Ended(check.fault == ArchiveFault::Unreadable ? RestoreResult::Unreadable : RestoreResult::Refused,

@@ -15,6 +15,9 @@ void ListSubfolders(Text& folder, TextList& list);
 // documents fallback) only a QQ number.
 bool IsUsersAccountName(const Text& name);
 bool IsQqNumberName(const Text& name);
+// Whether a folder of that name in DataRoot would be listed as an account, by the rule of the
+// folder the last listing read.
+bool IsAccountFolderName(const Text& name);
 
 const Text& DataRoot();
 const TextList& AccountList();

@@ -53,6 +53,7 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
         {"symbolic link", CraftZip(Plus(account, {link})).bytes, kLink},
         {"another account's database", CraftZip(Plus(account, {FileEntry("10002/Msg/Msg3.0.db")})).bytes, kNotOneAccount},
         {"a file beside the account", CraftZip(Plus(account, {FileEntry("desktop.ini")})).bytes, kNotOneAccount},
+        {"the client's shared folder", CraftZip(AccountEntries("All Users", {"Registry.db"})).bytes, kNotOneAccount},
         {"not a zip", "this is a letter, not a backup", kDamaged},
         {"cut half-way", sound.substr(0, sound.size() / 2), kDamaged},
         {"more than the disk holds", hugeZip.bytes, kNoSpace},

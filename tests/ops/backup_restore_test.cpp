@@ -61,7 +61,7 @@ TEST_F(BackupRestore, RoundTripBringsBackTheStateAtBackupTime)
     Click("还原数据");
     ASSERT_TRUE(AnswerFileDialog(program_.pid, backup, 20000));
     MessageBoxInfo box;
-    ASSERT_TRUE(WaitForMessageBox(program_.pid, 30000, &box));
+    ASSERT_TRUE(WaitForProgramMessage(&box));
     EXPECT_EQ(box.text, kRestoreDone);
     // While the message is open the backup already bears its own name, and only that name.
     EXPECT_TRUE(PathExists(backup));

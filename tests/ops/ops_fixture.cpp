@@ -108,28 +108,34 @@ static bool IsReplaceQuestion(const MessageBoxInfo& box)
     return false;
 }
 
-std::string OpsWorld::NextMessage(bool pressOk, DWORD timeoutMs)
+bool OpsWorld::WaitForProgramMessage(MessageBoxInfo* box, DWORD timeoutMs)
 {
     DWORD until = GetTickCount() + timeoutMs;
     while (GetTickCount() < until) {
-        MessageBoxInfo box;
-        if (!WaitForMessageBox(program_.pid, until - GetTickCount(), &box)) break;
-        if (box.text.empty()) {  // a box still being built or taken down
+        if (!WaitForMessageBox(program_.pid, until - GetTickCount(), box)) break;
+        if (box->text.empty()) {  // a box still being built or taken down
             Sleep(100);
             continue;
         }
-        if (IsReplaceQuestion(box)) {  // the save dialog's own question before replacing a file
-            PressDialogButton(box.hwnd, IDYES);
+        if (IsReplaceQuestion(*box)) {  // the save dialog's own question before replacing a file
+            PressDialogButton(box->hwnd, IDYES);
             Sleep(300);
             continue;
         }
-        EXPECT_EQ(box.title, "信息：");
-        PressDialogButton(box.hwnd, pressOk ? IDOK : IDCANCEL);
-        Sleep(200);
-        return box.text;
+        EXPECT_EQ(box->title, "信息：");
+        return true;
     }
     SaveScreenshot("C:\\bvtest\\no-message.png");  // what the screen showed instead
-    return "<no message>";
+    return false;
+}
+
+std::string OpsWorld::NextMessage(bool pressOk, DWORD timeoutMs)
+{
+    MessageBoxInfo box;
+    if (!WaitForProgramMessage(&box, timeoutMs)) return "<no message>";
+    PressDialogButton(box.hwnd, pressOk ? IDOK : IDCANCEL);
+    Sleep(200);
+    return box.text;
 }
 
 bool OpsWorld::NoMessageFor(DWORD ms)

@@ -36,6 +36,8 @@ protected:
     void Click(const std::string& text) { ClickButton(Control(text)); }
     // The next message box: its text, after pressing OK (or Cancel).
     std::string NextMessage(bool pressOk = true, DWORD timeoutMs = 30000);
+    // The program's next message box once it shows its text, left open.
+    bool WaitForProgramMessage(MessageBoxInfo* box, DWORD timeoutMs = 30000);
     bool NoMessageFor(DWORD ms);
     void CloseWindowAndWait();
 

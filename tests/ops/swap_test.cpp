@@ -76,7 +76,9 @@ TEST(SwapRecovery, FinishesASwapPastItsFirstRenameAndDropsOneBeforeIt)
             std::map<std::string, std::string> expected;
             for (const auto& entry : kNew) expected[entry.first] = entry.second;
             EXPECT_EQ(SnapshotTree(dir / "12345"), expected);
-            if (c.accountThere || c.asideThere) EXPECT_EQ(SnapshotTree(plan.aside), kOld);
+            if (c.accountThere || c.asideThere) {
+                EXPECT_EQ(SnapshotTree(plan.aside), kOld);
+            }
         } else {
             EXPECT_EQ(SnapshotTree(dir / "12345"), kOld);
             EXPECT_FALSE(PathExists(plan.aside));

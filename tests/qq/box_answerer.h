@@ -17,6 +17,9 @@ public:
               while (!stop_) {
                   MessageBoxInfo info;
                   if (!WaitForMessageBox(GetCurrentProcessId(), 100, &info)) continue;
+                  // A box still being built has no text yet: read it again once it has.
+                  for (int i = 0; i < 50 && info.text.empty() && WaitForMessageBox(GetCurrentProcessId(), 0, &info); ++i)
+                      Sleep(20);
                   seen_.push_back(info);
                   int answer = next < answers.size() ? answers[next++] : 0;
                   if (answer == 0)

@@ -89,7 +89,9 @@ TEST(QqGuardFake, QqOfAnotherSessionIsLeftAlone)
         EXPECT_TRUE(EndQqIfRunning(kPrompt));
         const std::vector<MessageBoxInfo>& boxes = answerer.Finish();
         ASSERT_EQ(boxes.size(), c.prompt ? 1u : 0u);
-        if (c.prompt) EXPECT_EQ(boxes[0].text, kPrompt);
+        if (c.prompt) {
+            EXPECT_EQ(boxes[0].text, kPrompt);
+        }
         EXPECT_EQ(g_AskedToEnd, c.ended);
     }
 }

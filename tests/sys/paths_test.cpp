@@ -56,7 +56,9 @@ TEST(SysPaths, RelativePathSeenFromInsideItsFirstFolder)
         SCOPED_TRACE(c.path + " from " + c.folder);
         Text rest = "untouched";
         EXPECT_EQ(PathBelowFolder(c.path, c.folder, &rest), c.below);
-        if (c.below) EXPECT_EQ(rest, c.rest);
+        if (c.below) {
+            EXPECT_EQ(rest, c.rest);
+        }
     }
 }
 
