@@ -11,6 +11,14 @@ inline constexpr char kLink[] = "数据还原失败！备份文件中含有链�
 inline constexpr char kNotOneAccount[] = "数据还原失败！备份文件不是一个QQ账号的备份。";
 inline constexpr char kNoSpace[] = "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。";
 
+// Every name below a folder, without the contents (the program's own files are large).
+std::vector<std::string> NamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : SnapshotTree(folder)) names.push_back(entry.first);
+    return names;
+}
+
 std::vector<CraftedEntry> Plus(std::vector<CraftedEntry> entries, const std::vector<CraftedEntry>& more)
 {
     entries.insert(entries.end(), more.begin(), more.end());
@@ -64,9 +72,12 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
         SCOPED_TRACE(row.name);
         const std::string backup = backups_ + "\\12345.qq";
         WriteFileBytes(backup, row.bytes);
-        const auto before = SnapshotTree(root_->path());
+        const auto data = SnapshotTree(*root_ / "QQ"), backups = SnapshotTree(backups_);
+        const auto names = NamesIn(root_->path());
         EXPECT_EQ(Restore(backup), row.message);
-        EXPECT_EQ(SnapshotTree(root_->path()), before);
+        EXPECT_EQ(SnapshotTree(*root_ / "QQ"), data);
+        EXPECT_EQ(SnapshotTree(backups_), backups);
+        EXPECT_EQ(NamesIn(root_->path()), names) << "something was written beside the data";
         EXPECT_EQ(ArchiverLog(), "") << "the archiver was started";
     }
 }
