@@ -281,7 +281,9 @@ TEST_F(ShellFileTypeRegistry, AWholeAssociationIsNeitherWrittenNorAnnouncedAgain
     const auto written = KeyWriteTimes(HKEY_CLASSES_ROOT, "");
     ASSERT_EQ(written.size(), 4u);
     const int firstNotices = notices.Take();
-    Sleep(50);  // a rewrite would move the keys' write times on
+    // A rewrite moves the keys' write times on under Windows; Wine leaves them for an unchanged
+    // value, and there the shell's notices tell.
+    Sleep(50);
 
     EXPECT_FALSE(Register());
     EXPECT_EQ(KeyWriteTimes(HKEY_CLASSES_ROOT, ""), written);
