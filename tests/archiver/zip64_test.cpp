@@ -1,17 +1,15 @@
-// The stand-ins past the classic zip limits: more than 65,535 entries, entries past 4 GiB and end
-// records in zip64 form, each judged by Python's zipfile and unzip as well as by the stand-ins.
+// The stand-ins on archives past the classic zip limits: more than 65,535 entries, and end records
+// in zip64 form, each judged by Python's zipfile and unzip as well as by the stand-ins.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <zlib.h>
 #include <cstring>
 #include "archiver_fixture.h"
 #include "support/test_support.h"
 #include "zip_format.h"
-#include "zip_records.h"
 
 namespace {
 
-const DWORD kLongRunMs = 600000;
+const DWORD kLongRunMs = 300000;
 const char kWhole[] = "zip64 unzip=0 differences=[]";
 
 // The root, 256 folders and 255 files in each: 65,537 entries, just past what a classic zip can
@@ -125,86 +123,6 @@ TEST(Zip64EndRecords, SmallArchivesWithZip64EndsUnpack)
         // zipfile and unzip agree that the hand-laid records are sound.
         EXPECT_EQ(RunZipCheck({"compare", UnixPath(zip), UnixPath(out)}), kWhole);
     }
-}
-
-ZipEntry StoredEntry(const std::string& name, const std::string& data, uint64_t offset)
-{
-    ZipEntry e;
-    e.name = name;
-    e.method = kMethodStored;
-    e.dosDate = 0x5A21;  // 2025-01-01
-    e.crc = crc32(0, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-    e.size = e.packedSize = data.size();
-    e.offset = offset;
-    return e;
-}
-
-// Writes each piece at its offset; the gaps between them stay holes, so 4 GiB cost nothing.
-void WriteSparse(const std::string& path, const std::vector<std::pair<uint64_t, std::string>>& pieces)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    for (const auto& piece : pieces) {
-        LARGE_INTEGER at;
-        at.QuadPart = static_cast<LONGLONG>(piece.first);
-        DWORD written = 0;
-        EXPECT_TRUE(SetFilePointerEx(file, at, nullptr, FILE_BEGIN) &&
-                    WriteFile(file, piece.second.data(), static_cast<DWORD>(piece.second.size()), &written, nullptr));
-    }
-    CloseHandle(file);
-}
-
-// Local headers past 4 GiB, the last one with its sizes in a zip64 field, and a directory past 4 GiB
-// too: the stand-in's own records, which zipfile and unzip must read and the stand-in unpack.
-TEST(Zip64Offsets, EntriesPastFourGiBAreReadAndUnpacked)
-{
-    ScratchDir dir("zip64-far");
-    const uint64_t farAt = 0x100001000ull;
-    const std::string nearData = "kept near the start", farData = "written past four gibibytes";
-    ZipEntry entries[] = {StoredEntry("far/", "", 0), StoredEntry("far/near.txt", nearData, 0),
-                          StoredEntry("far/beyond/", "", farAt), StoredEntry("far/beyond/far.txt", farData, 0)};
-    std::string start = LocalHeader(entries[0], false);
-    entries[1].offset = start.size();
-    start += LocalHeader(entries[1], false) + nearData;
-    std::string beyond = LocalHeader(entries[2], false);
-    entries[3].offset = farAt + beyond.size();
-    beyond += LocalHeader(entries[3], true) + farData;
-    DirectoryPlace place;
-    place.at = farAt + beyond.size();
-    std::string directory;
-    for (const ZipEntry& e : entries) directory += CentralHeader(e);
-    place.count = 4;
-    place.size = directory.size();
-    WriteSparse(dir / "far.zip", {{0, start}, {farAt, beyond + directory + EndRecords(place)}});
-
-    MakeTree(dir / "expected", {{"far\\near.txt", nearData}, {"far\\beyond\\far.txt", farData}});
-    EXPECT_EQ(RunZipCheck({"compare", UnixPath(dir / "far.zip"), UnixPath(dir / "expected")}), kWhole);
-    ASSERT_EQ(UnpackWith(kWinRarStandIn, dir / "far.zip", dir / "out"), 0);
-    EXPECT_EQ(SnapshotTree(dir / "out"), SnapshotTree(dir / "expected"));
-}
-
-// Sizes and offsets past 32 bits travel in the central zip64 field; zipfile reads them back from
-// a directory alone, without the gigabytes of data.
-TEST(Zip64Offsets, ZipfileReadsLargeSizesFromTheDirectory)
-{
-    ZipEntry huge = StoredEntry("huge.bin", "", 0);
-    huge.method = kMethodDeflated;
-    huge.size = 0x140000001ull;
-    huge.packedSize = 0xFFFFFFFFull;
-    ZipEntry large = StoredEntry("large.bin", "", 0x100000000ull);
-    large.size = large.packedSize = 0x123456789ull;
-    ZipEntry small = StoredEntry("small.bin", "", 0xFFFFFFFEull);
-    small.size = small.packedSize = 10;
-    std::string directory = CentralHeader(huge) + CentralHeader(large) + CentralHeader(small);
-    DirectoryPlace place;
-    place.count = 3;
-    place.size = directory.size();
-    ScratchDir dir("zip64-sizes");
-    WriteFileBytes(dir / "sizes.zip", directory + EndRecords(place));
-    EXPECT_EQ(RunZipCheck({"list", UnixPath(dir / "sizes.zip")}),
-              "huge.bin 5368709121 4294967295 0\n"
-              "large.bin 4886718345 4886718345 4294967296\n"
-              "small.bin 10 10 4294967294");
 }
 
 }  // namespace

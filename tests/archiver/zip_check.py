@@ -6,11 +6,14 @@
 #   compare ZIP FOLDER             the end records' form, unzip's test and the entries that differ
 #                                  between the archive and the tree below FOLDER
 #   list ZIP                       name, size, packed size and header offset of every entry
+#   stream ZIP FOLDER              the entries that differ between the tree below FOLDER and what
+#                                  jar unpacks from ZIP read as a stream, by its local headers alone
 #   remove FOLDER                  the folder and everything in it
 import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import zipfile
 
 
@@ -81,6 +84,19 @@ def listing(zip_path):
                          for i in archive.infolist())
 
 
+def stream(zip_path, folder):
+    if shutil.which('jar') is None:
+        return 'no streaming reader'
+    with tempfile.TemporaryDirectory() as out, open(zip_path, 'rb') as archive:
+        run = subprocess.run(['jar', 'x'], stdin=archive, cwd=out, capture_output=True, text=True)
+        if run.returncode != 0:
+            return 'jar failed: ' + run.stderr.splitlines()[0]
+        unpacked, present = folder_entries(out), folder_entries(folder)
+    names = set(unpacked) | set(present)
+    differ = sorted(n.decode('latin-1') for n in names if unpacked.get(n, 0) != present.get(n, 0))
+    return 'differences=%s' % differ[:5]
+
+
 def remove(folder):
     shutil.rmtree(folder, ignore_errors=True)
     return 'removed'
@@ -92,7 +108,7 @@ def main():
         if command == 'make':
             answer = make(arguments[0], arguments[1], int(arguments[2]), int(arguments[3]))
         else:
-            answer = {'compare': compare, 'list': listing, 'remove': remove}[command](*arguments)
+            answer = {'compare': compare, 'list': listing, 'stream': stream, 'remove': remove}[command](*arguments)
     except Exception as error:
         answer = 'failed: %r' % error
     with open(answer_path + '.part', 'w') as f:
