@@ -1,8 +1,39 @@
+// The archiver tests' shared pieces: stand-in command lines, environment guards, Unix paths.
 #include "archiver_fixture.h"
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <vector>
 #include "support/test_support.h"
+
+static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+const StandIn kWinRarStandIn = {
+    "WinRAR", "standin\\winrar\\WinRAR.exe",
+    [](const std::string& p, const std::string& s, const std::string& z) {
+        return Quoted(p) + " a -ep1 -r -iext -- " + Quoted(z) + " " + Quoted(s);
+    },
+    [](const std::string& p, const std::string& z, const std::string& d) {
+        return Quoted(p) + " x -iext -ow -ver -- " + Quoted(z) + " " + Quoted(d);
+    }};
+
+const StandIn k360zipStandIn = {
+    "360zip", "standin\\360zip\\360zip.exe",
+    [](const std::string& p, const std::string& s, const std::string& z) {
+        return Quoted(p) + " -ar " + Quoted(s) + " " + Quoted(z);
+    },
+    [](const std::string& p, const std::string& z, const std::string& d) {
+        return Quoted(p) + " -x " + Quoted(z) + " " + Quoted(d);
+    }};
+
+int PackWith(const StandIn& standIn, const std::string& source, const std::string& zip, DWORD timeoutMs)
+{
+    return RunToEnd(standIn.packLine(BinPath(standIn.program), source, zip), timeoutMs);
+}
+
+int UnpackWith(const StandIn& standIn, const std::string& zip, const std::string& destination, DWORD timeoutMs)
+{
+    return RunToEnd(standIn.unpackLine(BinPath(standIn.program), zip, destination), timeoutMs);
+}
 
 EnvironmentGuard::EnvironmentGuard(const char* name, const std::string& value) : name_(name)
 {
@@ -39,4 +70,21 @@ std::string UnixPath(const std::string& windowsPath)
     std::string result = unix;
     HeapFree(GetProcessHeap(), 0, unix);
     return result;
+}
+
+std::string RunZipCheck(const std::vector<std::string>& arguments, DWORD timeoutMs)
+{
+    static int calls = 0;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string answer = std::string(temp) + "bv-zipcheck-" + std::to_string(GetCurrentProcessId()) + "-" +
+                         std::to_string(++calls) + ".txt";
+    std::string line = "/usr/bin/python3 " + Quoted(BV_ZIP_CHECK_SCRIPT) + " " + Quoted(UnixPath(answer));
+    for (const std::string& argument : arguments) line += " " + Quoted(argument);
+    // Wine starts a Unix program without waiting for it: the answer file appears when it is done.
+    RunToEnd(line);
+    for (DWORD waited = 0; waited < timeoutMs && !PathExists(answer); waited += 100) Sleep(100);
+    std::string text = ReadFileBytes(answer);
+    DeleteFileA(answer.c_str());
+    return text;
 }

@@ -1,7 +1,23 @@
-// What the archiver tests share: the stand-ins' test hooks set for one test, copies of a stand-in
-// at chosen paths, and the Unix side of a path for checking archives with Unix zip readers.
+// What the archiver tests share: the stand-ins and the command lines the product gives them, their
+// test hooks set for one test, copies of a stand-in at chosen paths, and the Unix side of a path
+// with a script of Python's zipfile and unzip for checking archives with Unix zip readers.
 #pragma once
+#include <windows.h>
 #include <string>
+#include <vector>
+
+// A built stand-in archiver (below the test's own folder) with its pack and unpack lines.
+struct StandIn {
+    const char* label;
+    const char* program;
+    std::string (*packLine)(const std::string& program, const std::string& source, const std::string& zip);
+    std::string (*unpackLine)(const std::string& program, const std::string& zip, const std::string& destination);
+};
+extern const StandIn kWinRarStandIn, k360zipStandIn;
+// Runs the stand-in's pack or unpack line to its end; its exit code.
+int PackWith(const StandIn& standIn, const std::string& source, const std::string& zip, DWORD timeoutMs = 60000);
+int UnpackWith(const StandIn& standIn, const std::string& zip, const std::string& destination,
+               DWORD timeoutMs = 60000);
 
 // Sets an environment variable of this process (inherited by the archivers it starts) and
 // restores the earlier state when the guard ends.
@@ -18,3 +34,7 @@ private:
 void InstallStandIn(const std::string& standIn, const std::string& path);
 // The Unix path of a Windows path, as Wine maps it.
 std::string UnixPath(const std::string& windowsPath);
+
+// Runs tests/archiver/zip_check.py with these arguments (Unix paths where it wants paths) and
+// returns its one line of answer; empty when none came within timeoutMs.
+std::string RunZipCheck(const std::vector<std::string>& arguments, DWORD timeoutMs = 120000);

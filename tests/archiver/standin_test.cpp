@@ -10,32 +10,6 @@ namespace {
 // "乗" and "俓" end in the byte 0x5C, the same byte as "\".
 const char* const kRoot = "数据乗";
 
-struct StandIn {
-    const char* label;
-    const char* program;
-    std::string (*packLine)(const std::string& program, const std::string& source, const std::string& zip);
-    std::string (*unpackLine)(const std::string& program, const std::string& zip, const std::string& destination);
-};
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
-const StandIn kStandIns[] = {
-    {"WinRAR", "standin\\winrar\\WinRAR.exe",
-     [](const std::string& p, const std::string& s, const std::string& z) {
-         return Quoted(p) + " a -ep1 -r -iext -- " + Quoted(z) + " " + Quoted(s);
-     },
-     [](const std::string& p, const std::string& z, const std::string& d) {
-         return Quoted(p) + " x -iext -ow -ver -- " + Quoted(z) + " " + Quoted(d);
-     }},
-    {"360zip", "standin\\360zip\\360zip.exe",
-     [](const std::string& p, const std::string& s, const std::string& z) {
-         return Quoted(p) + " -ar " + Quoted(s) + " " + Quoted(z);
-     },
-     [](const std::string& p, const std::string& z, const std::string& d) {
-         return Quoted(p) + " -x " + Quoted(z) + " " + Quoted(d);
-     }},
-};
-
 std::string BinaryBytes()
 {
     std::string bytes;
@@ -151,7 +125,7 @@ TEST_P(StandInArchiver, LogsTheRawLineAndFailsOnDemand)
     EXPECT_EQ(ReadFileBytes(dir_ / "log.txt"), line + "\r\n" + line + "\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Both, StandInArchiver, ::testing::ValuesIn(kStandIns),
+INSTANTIATE_TEST_SUITE_P(Both, StandInArchiver, ::testing::Values(kWinRarStandIn, k360zipStandIn),
                          [](const ::testing::TestParamInfo<StandIn>& info) { return std::string(info.param.label); });
 
 struct Refused {

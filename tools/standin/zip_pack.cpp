@@ -4,20 +4,14 @@
 #include <vector>
 #include "standin_zip.h"
 #include "zip_format.h"
+#include "zip_records.h"
 
 namespace {
-
-struct Entry {
-    std::string name;
-    uint16_t method;
-    uint32_t crc, packedSize, size, offset, attributes;
-    uint16_t dosTime, dosDate;
-};
 
 struct Packer {
     HANDLE file = INVALID_HANDLE_VALUE;
     uint64_t position = 0;
-    std::vector<Entry> entries;
+    std::vector<ZipEntry> entries;
     std::string error;
 };
 
@@ -46,7 +40,7 @@ bool WriteAt(Packer& p, uint64_t at, const std::string& bytes)
     return ok;
 }
 
-void DosTimeOf(const FILETIME& time, Entry& e)
+void DosTimeOf(const FILETIME& time, ZipEntry& e)
 {
     FILETIME local;
     FileTimeToLocalFileTime(&time, &local);
@@ -56,38 +50,31 @@ void DosTimeOf(const FILETIME& time, Entry& e)
     e.dosTime = clock;
 }
 
-std::string LocalHeader(const Entry& e)
+bool BeginEntry(Packer& p, ZipEntry& e, bool zip64)
 {
-    std::string h;
-    Put32(h, kLocalHeaderSignature);
-    Put16(h, kVersion);
-    Put16(h, 0);  // no flags: names are ANSI bytes, sizes are in this header
-    Put16(h, e.method);
-    Put16(h, e.dosTime);
-    Put16(h, e.dosDate);
-    Put32(h, e.crc);
-    Put32(h, e.packedSize);
-    Put32(h, e.size);
-    Put16(h, static_cast<uint16_t>(e.name.size()));
-    Put16(h, 0);
-    return h + e.name;
-}
-
-bool BeginEntry(Packer& p, Entry& e)
-{
-    if (p.position > 0xFFFFFFFFull || e.name.size() > 0xFFFF) {
-        p.error = "archive too large for a plain zip";
+    if (e.name.size() > 0xFFFF) {
+        p.error = "name too long for a zip: " + e.name;
         return false;
     }
-    e.offset = static_cast<uint32_t>(p.position);
-    return WriteAll(p, LocalHeader(e));
+    e.offset = p.position;
+    return WriteAll(p, LocalHeader(e, zip64));
+}
+
+// Whether deflating this many bytes could need more than the classic 32-bit sizes: zlib's
+// worst case for stored blocks, so that incompressible data near 4 GiB is covered too.
+bool MayOutgrowClassicSizes(uint64_t size)
+{
+    return size + (size >> 12) + (size >> 14) + (size >> 25) + 13 >= kSaturated32;
 }
 
 bool AddFolderEntry(Packer& p, const std::string& name, const WIN32_FIND_DATAA& data)
 {
-    Entry e{name + "/", kMethodStored, 0, 0, 0, 0, data.dwFileAttributes & 0xFF, 0, 0};
+    ZipEntry e;
+    e.name = name + "/";
+    e.method = kMethodStored;
+    e.attributes = data.dwFileAttributes & 0xFF;
     DosTimeOf(data.ftLastWriteTime, e);
-    if (!BeginEntry(p, e)) return false;
+    if (!BeginEntry(p, e, false)) return false;
     p.entries.push_back(e);
     return true;
 }
@@ -101,9 +88,14 @@ bool AddFileEntry(Packer& p, const std::string& path, const std::string& name,
         p.error = "cannot read " + path;
         return false;
     }
-    Entry e{name, kMethodDeflated, 0, 0, 0, 0, data.dwFileAttributes & 0xFF, 0, 0};
+    ZipEntry e;
+    e.name = name;
+    e.method = kMethodDeflated;
+    e.attributes = data.dwFileAttributes & 0xFF;
     DosTimeOf(data.ftLastWriteTime, e);
-    bool ok = BeginEntry(p, e);
+    LARGE_INTEGER expected;
+    bool zip64 = GetFileSizeEx(in, &expected) && MayOutgrowClassicSizes(static_cast<uint64_t>(expected.QuadPart));
+    bool ok = BeginEntry(p, e, zip64);
     z_stream z{};
     ok = ok && deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) == Z_OK;
     std::vector<unsigned char> input(1 << 16), output(1 << 16);
@@ -133,19 +125,16 @@ bool AddFileEntry(Packer& p, const std::string& path, const std::string& name,
     }
     deflateEnd(&z);
     CloseHandle(in);
-    if (ok && (size > 0xFFFFFFFFull || packed > 0xFFFFFFFFull)) {
-        p.error = "file too large for a plain zip: " + path;
+    // Its local header has no room for sizes that grew past 32 bits while it was read.
+    if (ok && !zip64 && (size >= kSaturated32 || packed >= kSaturated32)) {
+        p.error = "file grew while it was packed: " + path;
         ok = false;
     }
     if (!ok) return false;
     e.crc = static_cast<uint32_t>(crc);
-    e.size = static_cast<uint32_t>(size);
-    e.packedSize = static_cast<uint32_t>(packed);
-    std::string sizes;
-    Put32(sizes, e.crc);
-    Put32(sizes, e.packedSize);
-    Put32(sizes, e.size);
-    if (!WriteAt(p, e.offset + 14ull, sizes)) return false;
+    e.size = size;
+    e.packedSize = packed;
+    if (!WriteAt(p, e.offset, LocalHeader(e, zip64))) return false;
     p.entries.push_back(e);
     return true;
 }
@@ -171,42 +160,13 @@ bool AddTree(Packer& p, const std::string& path, const std::string& name, const 
 
 bool WriteDirectory(Packer& p)
 {
-    if (p.entries.size() > 0xFFFF || p.position > 0xFFFFFFFFull) {
-        p.error = "too many entries for a plain zip";
-        return false;
-    }
     std::string directory;
-    for (const Entry& e : p.entries) {
-        Put32(directory, kCentralHeaderSignature);
-        Put16(directory, kVersion);
-        Put16(directory, kVersion);
-        Put16(directory, 0);
-        Put16(directory, e.method);
-        Put16(directory, e.dosTime);
-        Put16(directory, e.dosDate);
-        Put32(directory, e.crc);
-        Put32(directory, e.packedSize);
-        Put32(directory, e.size);
-        Put16(directory, static_cast<uint16_t>(e.name.size()));
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put32(directory, e.attributes);
-        Put32(directory, e.offset);
-        directory += e.name;
-    }
-    uint32_t start = static_cast<uint32_t>(p.position);
-    std::string end;
-    Put32(end, kEndRecordSignature);
-    Put16(end, 0);
-    Put16(end, 0);
-    Put16(end, static_cast<uint16_t>(p.entries.size()));
-    Put16(end, static_cast<uint16_t>(p.entries.size()));
-    Put32(end, static_cast<uint32_t>(directory.size()));
-    Put32(end, start);
-    Put16(end, 0);
-    return WriteAll(p, directory) && WriteAll(p, end);
+    for (const ZipEntry& e : p.entries) directory += CentralHeader(e);
+    DirectoryPlace place;
+    place.count = p.entries.size();
+    place.size = directory.size();
+    place.at = p.position;
+    return WriteAll(p, directory) && WriteAll(p, EndRecords(place));
 }
 
 std::string WithoutFinalSeparator(std::string path)

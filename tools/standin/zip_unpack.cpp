@@ -4,6 +4,7 @@
 #include <vector>
 #include "standin_zip.h"
 #include "zip_format.h"
+#include "zip_records.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ bool ReadAt(Reader& r, uint64_t at, size_t count, std::string* bytes)
            got == count;
 }
 
-bool FindEndRecord(Reader& r, std::string* end)
+bool FindEndRecord(Reader& r, std::string* end, uint64_t* endAt)
 {
     size_t tail = static_cast<size_t>(r.size < 65557 ? r.size : 65557);
     std::string bytes;
@@ -32,10 +33,25 @@ bool FindEndRecord(Reader& r, std::string* end)
     for (size_t at = tail - kEndRecordSize + 1; at-- > 0;) {
         if (Get32(bytes, at) == kEndRecordSignature) {
             *end = bytes.substr(at, kEndRecordSize);
+            *endAt = r.size - tail + at;
             return true;
         }
     }
     return false;
+}
+
+// The classic end record, and the zip64 one when a saturated field sends the reader there. A
+// saturated field without a locator before the end record is a classic value after all.
+bool FindDirectory(Reader& r, DirectoryPlace* place)
+{
+    std::string end, locator, record;
+    uint64_t endAt = 0, recordAt = 0;
+    if (!FindEndRecord(r, &end, &endAt)) return false;
+    if (!ReadEndRecord(end, place) || endAt < kZip64LocatorSize ||
+        !ReadAt(r, endAt - kZip64LocatorSize, kZip64LocatorSize, &locator) ||
+        !ReadZip64Locator(locator, &recordAt))
+        return true;
+    return ReadAt(r, recordAt, kZip64EndSize, &record) && ReadZip64EndRecord(record, place);
 }
 
 // Names that would land outside the destination are refused, as any careful unpacker does.
@@ -60,8 +76,7 @@ std::string ToWindowsPath(std::string name)
     return name;
 }
 
-bool WriteEntry(Reader& r, uint64_t dataAt, uint16_t method, uint32_t packedSize, uint32_t crcWanted,
-                const std::string& path, std::string* error)
+bool WriteEntry(Reader& r, uint64_t dataAt, const ZipEntry& e, const std::string& path, std::string* error)
 {
     SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -71,11 +86,12 @@ bool WriteEntry(Reader& r, uint64_t dataAt, uint16_t method, uint32_t packedSize
         return false;
     }
     z_stream z{};
+    const uint16_t method = e.method;
     bool ok = method == kMethodStored || inflateInit2(&z, -MAX_WBITS) == Z_OK;
     uLong crc = crc32(0, nullptr, 0);
     std::vector<unsigned char> output(1 << 16);
     std::string chunk;
-    uint64_t left = packedSize, at = dataAt;
+    uint64_t left = e.packedSize, at = dataAt, size = 0;
     bool ended = method == kMethodStored;
     while (ok && left > 0) {
         size_t count = static_cast<size_t>(left < (1u << 16) ? left : (1u << 16));
@@ -88,6 +104,7 @@ bool WriteEntry(Reader& r, uint64_t dataAt, uint16_t method, uint32_t packedSize
         left -= count;
         if (method == kMethodStored) {
             crc = crc32(crc, reinterpret_cast<const Bytef*>(chunk.data()), static_cast<uInt>(count));
+            size += count;
             DWORD written = 0;
             ok = WriteFile(out, chunk.data(), static_cast<DWORD>(count), &written, nullptr) && written == count;
             continue;
@@ -106,6 +123,7 @@ bool WriteEntry(Reader& r, uint64_t dataAt, uint16_t method, uint32_t packedSize
             ended = status == Z_STREAM_END;
             size_t have = output.size() - z.avail_out;
             crc = crc32(crc, output.data(), static_cast<uInt>(have));
+            size += have;
             DWORD written = 0;
             ok = WriteFile(out, output.data(), static_cast<DWORD>(have), &written, nullptr) && written == have;
             if (status == Z_BUF_ERROR && have == 0) break;
@@ -113,7 +131,7 @@ bool WriteEntry(Reader& r, uint64_t dataAt, uint16_t method, uint32_t packedSize
     }
     if (method != kMethodStored) inflateEnd(&z);
     CloseHandle(out);
-    if (ok && (!ended || crc != crcWanted)) {
+    if (ok && (!ended || crc != e.crc || size != e.size)) {
         *error = "damaged data in the archive: " + path;
         ok = false;
     }
@@ -135,9 +153,12 @@ bool UnpackArchive(const std::string& zipPath, const std::string& destinationTex
     GetFileSizeEx(r.file, &size);
     r.size = static_cast<uint64_t>(size.QuadPart);
 
-    std::string end, directory;
-    bool ok = FindEndRecord(r, &end) &&
-              ReadAt(r, Get32(end, 16), Get32(end, 12), &directory);
+    DirectoryPlace place;
+    std::string directory;
+    bool ok = FindDirectory(r, &place);
+    // The directory is read whole; one claiming more than a gibibyte is damage, not a backup.
+    if (ok && place.size > (1u << 30)) ok = false;
+    ok = ok && ReadAt(r, place.at, static_cast<size_t>(place.size), &directory);
     if (!ok) *error = "not a zip archive: " + zipPath;
 
     std::string destination = destinationText;
@@ -148,28 +169,23 @@ bool UnpackArchive(const std::string& zipPath, const std::string& destinationTex
     }
 
     size_t at = 0;
-    for (uint16_t n = ok ? Get16(end, 10) : 0; ok && n > 0; n--) {
-        if (at + kCentralHeaderSize > directory.size() || Get32(directory, at) != kCentralHeaderSignature) {
+    for (uint64_t n = ok ? place.count : 0; ok && n > 0; n--) {
+        ZipEntry e;
+        if (!ReadCentralHeader(directory, &at, &e)) {
             *error = "damaged archive directory";
             ok = false;
             break;
         }
-        uint16_t flags = Get16(directory, at + 8), method = Get16(directory, at + 10);
-        uint32_t crc = Get32(directory, at + 16), packedSize = Get32(directory, at + 20);
-        size_t nameLength = Get16(directory, at + 28);
-        size_t skip = kCentralHeaderSize + nameLength + Get16(directory, at + 30) + Get16(directory, at + 32);
-        uint32_t localAt = Get32(directory, at + 42);
-        std::string name = directory.substr(at + kCentralHeaderSize, nameLength);
-        at += skip;
-
+        const std::string& name = e.name;
         std::string local;
-        if (!IsSafeName(name) || (flags & 1) || (method != kMethodStored && method != kMethodDeflated) ||
-            !ReadAt(r, localAt, kLocalHeaderSize, &local) || Get32(local, 0) != kLocalHeaderSignature) {
+        if (!IsSafeName(name) || (e.flags & 1) || (e.method != kMethodStored && e.method != kMethodDeflated) ||
+            !ReadAt(r, e.offset, kLocalHeaderSize, &local) || Get32(local, 0) != kLocalHeaderSignature) {
             *error = "cannot unpack entry " + name;
             ok = false;
             break;
         }
-        uint64_t dataAt = localAt + kLocalHeaderSize + Get16(local, 26) + Get16(local, 28);
+        // The local header's own zip64 field repeats the directory's sizes; only its length matters.
+        uint64_t dataAt = e.offset + kLocalHeaderSize + Get16(local, 26) + Get16(local, 28);
         std::string path = destination + ToWindowsPath(name);
         if (IsSeparatorAt(path, path.size() - 1)) {
             ok = MakeFolderChain(path.substr(0, path.size() - 1));
@@ -178,7 +194,7 @@ bool UnpackArchive(const std::string& zipPath, const std::string& destinationTex
         }
         size_t leafLength = LastPathPart(path).size();
         ok = (leafLength >= path.size() || MakeFolderChain(path.substr(0, path.size() - leafLength - 1))) &&
-             WriteEntry(r, dataAt, method, packedSize, crc, path, error);
+             WriteEntry(r, dataAt, e, path, error);
         if (!ok && error->empty()) *error = "cannot create the folder of " + path;
     }
     CloseHandle(r.file);
