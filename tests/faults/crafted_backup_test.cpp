@@ -115,4 +115,21 @@ TEST_F(CraftedBackup, AnotherWritersBackupWithGbkNamesRestores)
     EXPECT_EQ(SnapshotTree(Account()), expected);
 }
 
+// End records in zip64 form, as archivers write them past 65,535 entries or 4 GiB.
+TEST_F(CraftedBackup, ABackupWithZip64EndRecordsRestores)
+{
+    CraftOptions zip64;
+    zip64.zip64End = true;
+    const std::string backup = backups_ + "\\12345.qq";
+    WriteCraftedZip(backup, CraftZip(AccountEntries("12345", {"Msg3.0.db", "Image/a.png"}), zip64));
+    EmptyAccount();
+    EXPECT_EQ(Restore(backup), kRestoreDone);
+    const std::map<std::string, std::string> expected = {
+        {"Msg3.0.db", "data of Msg3.0.db"},
+        {"Image", "<dir>"},
+        {"Image\\a.png", "data of Image/a.png"},
+    };
+    EXPECT_EQ(SnapshotTree(Account()), expected);
+}
+
 }  // namespace
