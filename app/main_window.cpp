@@ -2,6 +2,7 @@
 #include <windows.h>
 #include "app/layout.h"
 #include "app/links_box.h"
+#include "app/phase_marks.h"
 #include "ops/backup.h"
 #include "ops/restore.h"
 #include "sys/sys_exit.h"
@@ -201,7 +202,10 @@ void LoadMainWindow(void (*onCreated)())
     SetWindowRelease(ReleaseMainWindow);
     onCreated();
     ShowWindow(g_Window, SW_SHOW);
+    BV_PHASE("shown");
     UpdateWindow(g_Window);
+    BV_PHASE("painted");
+    BV_PHASES_DONE();
 }
 
 void* MainWindowHandle() { return g_Window; }

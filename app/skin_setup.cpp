@@ -1,6 +1,7 @@
 #include "app/skin_setup.h"
 #include <cstring>
 #include <new>
+#include "app/phase_marks.h"
 #include "res/skin/skin_ids.h"
 #include "sys/sys_external.h"
 #include "sys/sys_files.h"
@@ -36,7 +37,9 @@ void ApplySkin()
     if (buffer == nullptr) FatalAllocationError(size);
     if (size) std::memcpy(buffer, image.data, size);
     // A cosmetic library must never stand between a user and their backup: without it, no skin.
-    if (void* entry = TryResolveExternal(SkinAttach))
-        reinterpret_cast<AttachFunction>(entry)(buffer, static_cast<unsigned>(size), "", 0, 0, 0);
+    void* entry = TryResolveExternal(SkinAttach);
+    BV_PHASE("engine_loaded");
+    if (entry) reinterpret_cast<AttachFunction>(entry)(buffer, static_cast<unsigned>(size), "", 0, 0, 0);
+    BV_PHASE("skin_attached");
     delete[] buffer;
 }

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "app/main_window.h"
+#include "app/phase_marks.h"
 #include "app/skin_setup.h"
 #include "archiver/archiver.h"
 #include "ops/restore.h"
@@ -20,6 +21,7 @@ void FillWindow()
         Text executablePath = JoinTexts(GetRunDirectory(), "\\", GetExecutableName());
         RegisterFileType(executablePath, "qq", Text(), "QQ数据备份文件", Text());
     }
+    BV_PHASE("file_type");
     LocateDataRoot();
     if (!IsWinRarInstalled() && !Is360ZipInstalled()) {
         ShowMessage("您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。");
@@ -30,17 +32,21 @@ void FillWindow()
         ShowMessage("软件没有找到您的QQ安装目录，请安装最新版QQ后重启本软件。");
         EndProgram(0);
     }
+    BV_PHASE("data_root");
     ScanAccounts();
+    BV_PHASE("scan");
     const TextList& accounts = AccountList();
     int count = ListCount(accounts);
     for (int position = 1; position <= count; position++) AddAccountItem(ListAt(accounts, position));
     SetAccountSelection(0);
+    BV_PHASE("box_filled");
 }
 
 }  // namespace
 
 int StartUp()
 {
+    BV_PHASE("winmain");
     InitProcess();
     InitGlobals();
     SetExitCallback(ReleaseGlobals);
@@ -56,6 +62,7 @@ void ReleaseGlobals() { ReleaseAccountState(); }
 void OnMainWindowCreated()
 {
     TextList args;
+    BV_PHASE("window_created");
     ApplySkin();
     args = GetCommandLineArgs();
     if (ListCount(args) >= 1) {

@@ -1,8 +1,14 @@
-// Start-up: from process creation until the window is visible and its account box holds every
-// account folder, against the bare window program from creation until its window is visible.
+// Start-up: from process creation until the window is visible with its account box holding every
+// account folder, against the bare program that shows the same window with the same controls, from
+// creation until its window is visible. Interleaved rounds at 2 and 1,000 accounts; in each round the
+// benchmark build of the program (brinkvale_phases.exe) also runs once per account count and its
+// phase stamps give the phase figures.
 #include "bench_benches.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <vector>
 
 #include "bench_clock.h"
@@ -12,19 +18,77 @@ namespace {
 
 struct StartSample {
     double ms = -1;
-    double visibleMs = -1;  // the window found, its box maybe not yet filled
+    double visibleMs = -1;  // the window found
     double peakMb = 0;
 };
 
-StartSample TimeBareWindow()
+// Stamp name -> ms since the process was created, as bench/phase_record.cpp writes them.
+using Stamps = std::map<std::string, double>;
+
+// The phases between consecutive stamps, in the order the program passes them.
+struct PhaseSpan {
+    const char* key;
+    const char* from;  // null: process creation
+    const char* to;
+};
+const PhaseSpan kPhases[] = {
+    {"to_winmain", nullptr, "winmain"},
+    {"window", "winmain", "window_created"},
+    {"engine_load", "window_created", "engine_loaded"},
+    {"skin_attach", "engine_loaded", "skin_attached"},
+    {"file_type", "skin_attached", "file_type"},
+    {"data_root", "file_type", "data_root"},
+    {"scan", "data_root", "scan"},
+    {"box_fill", "scan", "box_filled"},
+    {"show", "box_filled", "shown"},
+    {"first_paint", "shown", "painted"},
+    {"total", nullptr, "painted"},
+};
+// The bare program stamps only these.
+const PhaseSpan kBarePhases[] = {
+    {"to_winmain", nullptr, "winmain"},
+    {"window", "winmain", "window_created"},
+    {"show", "window_created", "shown"},
+    {"first_paint", "shown", "painted"},
+    {"total", nullptr, "painted"},
+};
+
+std::string PhaseFile(const BenchWorld& world) { return world.root + "\\phases.txt"; }
+
+Stamps ReadStamps(const std::string& path)
+{
+    Stamps stamps;
+    std::istringstream lines(ReadFileBytes(path));
+    std::string name;
+    double ms;
+    while (lines >> name >> ms) stamps[name] = ms;
+    DeleteFileA(path.c_str());
+    return stamps;
+}
+
+template <size_t N>
+void AddSpans(const Stamps& stamps, const PhaseSpan (&spans)[N], std::map<std::string, std::vector<double>>& into)
+{
+    for (const PhaseSpan& span : spans) {
+        auto to = stamps.find(span.to);
+        auto from = span.from ? stamps.find(span.from) : stamps.end();
+        if (to == stamps.end() || (span.from && from == stamps.end())) continue;
+        into[span.key].push_back(to->second - (span.from ? from->second : 0.0));
+    }
+}
+
+StartSample TimeBareWindow(const BenchWorld& world, Stamps* stamps)
 {
     StartSample sample;
+    std::vector<std::string> environment;
+    if (stamps) environment.push_back("BV_PHASE_FILE=" + PhaseFile(world));
     double start = NowMs();
-    Program program = StartProgram("\"" + BinPath("bench_bare_window.exe") + "\"");
+    Program program = StartProgram("\"" + BinPath("bench_bare_window.exe") + "\"", "", environment);
     HWND window = program.process ? PollWindow(program.pid, "bench-bare-window", 30000) : nullptr;
     if (window) sample.ms = NowMs() - start;
     sample.peakMb = PeakWorkingSetMb(program.process);
     CloseWindowAndWait(program, window);
+    if (stamps) *stamps = ReadStamps(PhaseFile(world));
     return sample;
 }
 
@@ -42,63 +106,116 @@ double BareDialogPeakMb(const std::string& root)
     return peak;
 }
 
-// Visible is not enough: the window is only ready once the box is filled.
-StartSample TimeBrinkvale(const BenchWorld& world, int accounts)
+// Timed as the bare program is, to the window's showing: the program fills its box before it shows
+// the window, which is checked once it is seen (any item still missing then is waited for and
+// timed). Asking the controls while polling would cost the program round trips the bare window
+// never pays. With stamps, the benchmark build runs instead of the product and its stamps come back.
+StartSample TimeBrinkvale(const BenchWorld& world, int accounts, Stamps* stamps)
 {
     StartSample sample;
+    std::string exe = stamps ? "brinkvale_phases.exe" : "brinkvale.exe";
+    std::vector<std::string> environment;
+    if (stamps) environment.push_back("BV_PHASE_FILE=" + PhaseFile(world));
     double start = NowMs();
-    Program program = StartBrinkvale(world);
-    HWND window = nullptr, combo = nullptr;
+    Program program = StartProgram("\"" + world.app + "\\" + exe + "\"", world.app, environment);
+    HWND window = nullptr;
     DWORD began = GetTickCount();
-    while (program.process && GetTickCount() - began < 60000) {
-        if (!window) {
-            window = FindProcessWindow(program.pid, nullptr, "Brinkvale");
-            if (window) sample.visibleMs = NowMs() - start;
-        }
-        if (window && !combo) combo = FindControl(window, "ComboBox", "");
-        if (combo && ComboCount(combo) == accounts) {
-            sample.ms = NowMs() - start;
+    while (program.process && !window && GetTickCount() - began < 60000) {
+        window = FindProcessWindow(program.pid, nullptr, "Brinkvale");
+        if (window) {
+            sample.visibleMs = NowMs() - start;
             break;
         }
         MessageBoxInfo box;
-        if (WaitForMessageBox(program.pid, 0, &box)) {
-            std::fprintf(stderr, "brinkvale showed a message instead of its window: %s\n", box.text.c_str());
+        if (GetTickCount() - began > 2000 && WaitForMessageBox(program.pid, 0, &box)) {
+            std::fprintf(stderr, "%s showed a message instead of its window: %s\n", exe.c_str(), box.text.c_str());
             PressDialogButton(box.hwnd, IDOK);
             break;
         }
         Sleep(2);
     }
-    if (sample.ms < 0 && combo)
-        std::fprintf(stderr, "the account box holds %d items, not %d\n", ComboCount(combo), accounts);
+    HWND combo = window ? FindControl(window, "ComboBox", "") : nullptr;
+    int count = combo ? ComboCount(combo) : -1;
+    if (count == accounts) sample.ms = sample.visibleMs;
+    while (combo && count != accounts && GetTickCount() - began < 60000) {
+        Sleep(2);
+        if ((count = ComboCount(combo)) == accounts) sample.ms = NowMs() - start;
+    }
+    if (sample.ms < 0 && combo) std::fprintf(stderr, "the account box holds %d items, not %d\n", count, accounts);
     sample.peakMb = PeakWorkingSetMb(program.process);
     CloseWindowAndWait(program, window);
+    if (stamps) *stamps = ReadStamps(PhaseFile(world));
     return sample;
+}
+
+struct Side {
+    std::string qqRoot;  // holds Users with `accounts` account folders
+    int accounts;
+    std::vector<double> ours, oursPeak;
+    std::map<std::string, std::vector<double>> phases;
+};
+
+void PrintPhases(const std::string& label, const std::map<std::string, std::vector<double>>& phases)
+{
+    for (const auto& [key, samples] : phases)
+        std::printf("PHASE %s %s %.2f\n", label.c_str(), key.c_str(), Median(samples));
+    std::fflush(stdout);
 }
 
 }  // namespace
 
-int RunStartupBench(const std::string& root, int accounts, int rounds)
+int RunStartupBench(const std::string& root, const std::string& tag, const std::vector<StartupSide>& sides,
+                    int rounds)
 {
     BenchWorld world;
     if (!EnterWorld(world, root)) return 1;
-    // The first start writes the skin library beside the program; neither side is timed cold.
-    TimeBareWindow();
-    if (TimeBrinkvale(world, accounts).ms < 0) return 1;
+    if (!CopyFileA(BinPath("brinkvale_phases.exe").c_str(), (world.app + "\\brinkvale_phases.exe").c_str(), FALSE)) {
+        std::fprintf(stderr, "cannot copy %s\n", BinPath("brinkvale_phases.exe").c_str());
+        return 1;
+    }
+    std::vector<Side> measured;
+    for (const StartupSide& side : sides) measured.push_back(Side{side.qqRoot, side.accounts, {}, {}, {}});
 
-    std::vector<double> ours, bare, oursPeak, barePeak;
+    // The first start writes the skin library beside the program; no side is timed cold.
+    TimeBareWindow(world, nullptr);
+    for (Side& side : measured) {
+        PointWorldAt(world, side.qqRoot);
+        if (TimeBrinkvale(world, side.accounts, nullptr).ms < 0) return 1;
+    }
+
+    std::vector<double> bare, barePeak;
+    std::map<std::string, std::vector<double>> barePhases;
     for (int i = 0; i < rounds; ++i) {
-        StartSample b = TimeBareWindow();
-        StartSample o = TimeBrinkvale(world, accounts);
-        if (b.ms < 0 || o.ms < 0) return 1;
+        // The bare program's stamps cost it nothing before its window shows: it writes them after.
+        Stamps stamps;
+        StartSample b = TimeBareWindow(world, &stamps);
+        if (b.ms < 0) return 1;
         bare.push_back(b.ms);
-        ours.push_back(o.ms);
         barePeak.push_back(b.peakMb);
-        oursPeak.push_back(o.peakMb);
-        std::printf("SAMPLE startup ours=%.1f bare=%.1f ours_window_found=%.1f\n", o.ms, b.ms, o.visibleMs);
+        AddSpans(stamps, kBarePhases, barePhases);
+        std::printf("SAMPLE startup%s bare=%.1f", tag.c_str(), b.ms);
+        for (Side& side : measured) {
+            PointWorldAt(world, side.qqRoot);
+            StartSample o = TimeBrinkvale(world, side.accounts, nullptr);
+            if (o.ms < 0 || TimeBrinkvale(world, side.accounts, &stamps).ms < 0) return 1;
+            side.ours.push_back(o.ms);
+            side.oursPeak.push_back(o.peakMb);
+            AddSpans(stamps, kPhases, side.phases);
+            std::printf(" ours_%d=%.1f", side.accounts, o.ms);
+        }
+        std::printf("\n");
         std::fflush(stdout);
     }
-    PrintResult("startup", Median(ours), Median(bare), "ms");
-    PrintResult("startup_peak_ws", Median(oursPeak), Median(barePeak), "MB");
-    PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(root), 0, "MB");
+    for (const Side& side : measured) {
+        std::string key = "startup" + tag + "_" + std::to_string(side.accounts);
+        PrintResult(key.c_str(), Median(side.ours), Median(bare), "ms");
+        PrintPhases(tag.empty() ? std::to_string(side.accounts) : tag.substr(1) + "_" + std::to_string(side.accounts),
+                    side.phases);
+    }
+    PrintPhases(tag.empty() ? "bare" : tag.substr(1) + "_bare", barePhases);
+    if (tag.empty()) {
+        PrintResult("startup_peak_ws", Median(measured.back().oursPeak), Median(barePeak), "MB");
+        PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(root), 0, "MB");
+    }
     return 0;
 }
