@@ -90,7 +90,8 @@ void Skin(HWND window, HWND parent, DWORD style, DWORD exStyle, bool hasMenu)
         SkinnedWindow& entry = windows[i];
         if (entry.hwnd != nullptr) continue;
         if (i >= windowsUsed) windowsUsed = i + 1;
-        entry = SkinnedWindow{window, nullptr, kind, skinFrame, false, GetActiveWindow() == window, 0, 0};
+        bool active = kind == FrameKind && GetActiveWindow() == window;
+        entry = SkinnedWindow{window, nullptr, kind, skinFrame, false, active, 0, 0};
         entry.original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinnedProc)));
         if (entry.original == nullptr) entry.hwnd = nullptr;
