@@ -5,6 +5,7 @@
 // phase stamps give the phase figures.
 #include "bench_benches.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -77,13 +78,17 @@ void AddSpans(const Stamps& stamps, const PhaseSpan (&spans)[N], std::map<std::s
     }
 }
 
+// The bare program runs from the program's own folder: a program on the build tree's drive (Z:,
+// the Unix file system) starts measurably later than one on C:.
+std::string BareWindowExe(const BenchWorld& world) { return world.app + "\\bench_bare_window.exe"; }
+
 StartSample TimeBareWindow(const BenchWorld& world, Stamps* stamps)
 {
     StartSample sample;
     std::vector<std::string> environment;
     if (stamps) environment.push_back("BV_PHASE_FILE=" + PhaseFile(world));
     double start = NowMs();
-    Program program = StartProgram("\"" + BinPath("bench_bare_window.exe") + "\"", "", environment);
+    Program program = StartProgram("\"" + BareWindowExe(world) + "\"", world.app, environment);
     HWND window = program.process ? PollWindow(program.pid, "bench-bare-window", 30000) : nullptr;
     if (window) sample.ms = NowMs() - start;
     sample.peakMb = PeakWorkingSetMb(program.process);
@@ -93,9 +98,9 @@ StartSample TimeBareWindow(const BenchWorld& world, Stamps* stamps)
 }
 
 // The bare window opening the Save dialog a backup opens: what the system's dialog alone costs.
-double BareDialogPeakMb(const std::string& root)
+double BareDialogPeakMb(const BenchWorld& world, const std::string& root)
 {
-    Program program = StartProgram("\"" + BinPath("bench_bare_window.exe") + "\" dialog");
+    Program program = StartProgram("\"" + BareWindowExe(world) + "\" dialog", world.app);
     HWND window = program.process ? PollWindow(program.pid, "bench-bare-window", 30000) : nullptr;
     double peak = 0;
     if (window && AnswerFileDialog(program.pid, root + "\\bare.qq", 30000)) {
@@ -152,6 +157,7 @@ struct Side {
     std::string qqRoot;  // holds Users with `accounts` account folders
     int accounts;
     std::vector<double> ours, oursPeak;
+    std::vector<double> ratios;  // each round's start over the same round's bare start
     std::map<std::string, std::vector<double>> phases;
 };
 
@@ -169,12 +175,14 @@ int RunStartupBench(const std::string& root, const std::string& tag, const std::
 {
     BenchWorld world;
     if (!EnterWorld(world, root)) return 1;
-    if (!CopyFileA(BinPath("brinkvale_phases.exe").c_str(), (world.app + "\\brinkvale_phases.exe").c_str(), FALSE)) {
-        std::fprintf(stderr, "cannot copy %s\n", BinPath("brinkvale_phases.exe").c_str());
-        return 1;
+    for (const char* exe : {"brinkvale_phases.exe", "bench_bare_window.exe"}) {
+        if (!CopyFileA(BinPath(exe).c_str(), (world.app + "\\" + exe).c_str(), FALSE)) {
+            std::fprintf(stderr, "cannot copy %s\n", BinPath(exe).c_str());
+            return 1;
+        }
     }
     std::vector<Side> measured;
-    for (const StartupSide& side : sides) measured.push_back(Side{side.qqRoot, side.accounts, {}, {}, {}});
+    for (const StartupSide& side : sides) measured.push_back(Side{side.qqRoot, side.accounts, {}, {}, {}, {}});
 
     // The first start writes the skin library beside the program; no side is timed cold.
     TimeBareWindow(world, nullptr);
@@ -197,11 +205,14 @@ int RunStartupBench(const std::string& root, const std::string& tag, const std::
         for (Side& side : measured) {
             PointWorldAt(world, side.qqRoot);
             StartSample o = TimeBrinkvale(world, side.accounts, nullptr);
-            if (o.ms < 0 || TimeBrinkvale(world, side.accounts, &stamps).ms < 0) return 1;
+            StartSample p = TimeBrinkvale(world, side.accounts, &stamps);
+            if (o.ms < 0 || p.ms < 0) return 1;
             side.ours.push_back(o.ms);
             side.oursPeak.push_back(o.peakMb);
+            side.ratios.push_back(o.ms / b.ms);
             AddSpans(stamps, kPhases, side.phases);
-            std::printf(" ours_%d=%.1f", side.accounts, o.ms);
+            std::printf(" ours_%d=%.1f stamped_%d=%.1f/%.1f", side.accounts, o.ms, side.accounts, p.ms,
+                        stamps.count("painted") ? stamps["painted"] : -1.0);
         }
         std::printf("\n");
         std::fflush(stdout);
@@ -209,13 +220,17 @@ int RunStartupBench(const std::string& root, const std::string& tag, const std::
     for (const Side& side : measured) {
         std::string key = "startup" + tag + "_" + std::to_string(side.accounts);
         PrintResult(key.c_str(), Median(side.ours), Median(bare), "ms");
+        // The runs of a round follow each other: a busy moment of the machine weighs on both sides.
+        // Other work on the machine only ever adds time, so the fastest runs show the start-up's own cost.
+        std::printf("RATIO %s %.3f %.1f %.1f\n", key.c_str(), Median(side.ratios),
+                    *std::min_element(side.ours.begin(), side.ours.end()), *std::min_element(bare.begin(), bare.end()));
         PrintPhases(tag.empty() ? std::to_string(side.accounts) : tag.substr(1) + "_" + std::to_string(side.accounts),
                     side.phases);
     }
     PrintPhases(tag.empty() ? "bare" : tag.substr(1) + "_bare", barePhases);
     if (tag.empty()) {
         PrintResult("startup_peak_ws", Median(measured.back().oursPeak), Median(barePeak), "MB");
-        PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(root), 0, "MB");
+        PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(world, root), 0, "MB");
     }
     return 0;
 }

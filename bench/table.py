@@ -11,6 +11,7 @@ import sys
 def read(path):
     results, scan, machine, exes, notes = {}, {"bare": [], "ours": [], "peek": []}, {}, {}, []
     phases = {}  # column -> {phase key: median ms}
+    ratios = {}  # start-up row -> median of the per-round ratios
     for line in open(path, encoding="utf-8", errors="replace"):
         line = line.rstrip("\r\n")
         words = line.split()
@@ -29,6 +30,8 @@ def read(path):
             exes[words[1]] = words[2:]
         elif words[0] == "NOTE":
             notes.append(line[5:])
+        elif words[0] == "RATIO" and len(words) == 5:
+            ratios[words[1]] = (float(words[2]), float(words[3]), float(words[4]))
         elif words[0] == "PHASE" and len(words) == 4:
             phases.setdefault(words[1], {})[words[2]] = float(words[3])
     if scan["bare"] and scan["ours"]:
@@ -38,6 +41,17 @@ def read(path):
         notes.append(f"the same FindFirstFile loop with one PeekMessage per entry takes {peek:.2f} ms "
                      f"({peek / bare:.2f}× the bare loop): the scan's cost beyond the bare loop is its queue check "
                      f"after every entry, a wineserver round trip each under Wine")
+    if ratios:
+        named = {"startup_2": "2 accounts", "startup_1000": "1,000 accounts",
+                 "startup_menus_2": "2 accounts with the menu builder on"}
+        notes[0:0] = [
+            "start-up, the median of each round's ratio (a round's runs follow each other, so a busy moment of the "
+            "machine weighs on both sides): " +
+            ", ".join(f"{named.get(key, key)} {ratio:.2f}×" for key, (ratio, _, _) in ratios.items()),
+            "start-up, the fastest run of each side (other work on the machine only adds time): " +
+            ", ".join(f"{named.get(key, key)} {ours:.0f} ms against {bare:.0f} ms, {ours / bare:.2f}×"
+                      for key, (_, ours, bare) in ratios.items()),
+        ]
     return results, machine, exes, notes, phases
 
 
