@@ -8,53 +8,13 @@
 #include <cstring>
 
 #include "app/phase_marks.h"
+#include "bare_main_window.h"
 
 static const UINT kOpenDialog = WM_APP + 1;
-
-struct BareControl {
-    const char* className;
-    const char* text;
-    DWORD style, exStyle;
-    int left, top, width, height;
-};
-
-// app/layout.h's rectangles and app/main_window.cpp's styles; the drop-down list with its open height.
-static const BareControl kControls[] = {
-    {"Static", "QQ安装目录：", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, 16, 8, 80, 24},
-    {"Edit", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 104, 8, 176, 24},
-    {"Static", "欲备份的账号：", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, 16, 40, 88, 24},
-    {"ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 104, 40, 176, 180},
-    {"Button", "不备份聊天内容中的图片", BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | WS_TABSTOP, 0, 16, 72, 256, 16},
-    {"Button", "备份数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0, 32, 96, 96, 32},
-    {"Button", "还原数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0, 160, 96, 96, 32},
-    {"Static", "提示：本软件可以备份还原您的QQ中的聊天记录以及QQ聊天表情，网络备忘录等，备份完成的文件请勿修改"
-               "其文件名，将其保存至网盘即可。", SS_LEFT | SS_NOPREFIX, 0, 8, 136, 272, 40},
-    {"Static", "访问官网|空间", SS_LEFT | SS_NOPREFIX, 0, 200, 184, 80, 16},
-};
-
-static const int kFirstId = 101, kHintId = 108;
-
-static void CreateControls(HWND window, HINSTANCE instance)
-{
-    int id = kFirstId;
-    for (const BareControl& c : kControls) {
-        HWND control = CreateWindowExA(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.left,
-                                       c.top, c.width, c.height, window,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
-    }
-}
 
 static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CTLCOLORSTATIC: {
-        // As the main window answers: its hint red, every label transparent over the face.
-        HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kHintId ? RGB(255, 0, 0) : RGB(0, 0, 0));
-        SetBkMode(dc, TRANSPARENT);
-        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    }
     case WM_KEYDOWN:
         if (wParam == VK_ESCAPE) DestroyWindow(window);
         return 0;
@@ -70,7 +30,8 @@ static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam,
         // Loaded only here, so that the plain start-up baseline stays without it.
         using SaveDialog = BOOL(WINAPI*)(OPENFILENAMEA*);
         if (HMODULE library = LoadLibraryA("comdlg32.dll")) {
-            if (auto save = reinterpret_cast<SaveDialog>(GetProcAddress(library, "GetSaveFileNameA"))) save(&dialog);
+            auto entry = reinterpret_cast<void*>(GetProcAddress(library, "GetSaveFileNameA"));
+            if (auto save = reinterpret_cast<SaveDialog>(entry)) save(&dialog);
         }
         return 0;
     }
@@ -78,28 +39,14 @@ static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam,
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return BareMainWindowMessage(window, message, wParam, lParam);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
     BV_PHASE("winmain");
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = BareWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = "BenchBareWindow";
-    if (!RegisterClassA(&windowClass)) return 1;
-
-    const int width = 296, height = 235;
-    int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    HWND window = CreateWindowExA(0, "BenchBareWindow", "bench-bare-window",
-                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left,
-                                  top, width, height, nullptr, nullptr, instance, nullptr);
+    HWND window = CreateBareMainWindow(instance, "bench-bare-window", BareWindowProc);
     if (!window) return 1;
-    CreateControls(window, instance);
     BV_PHASE("window_created");
     ShowWindow(window, show);
     BV_PHASE("shown");

@@ -4,6 +4,8 @@
 #   bench/run.sh                      BENCH_MB=500 (backup size), BENCH_ROUNDS=9 (start-up, scan),
 #                                     BENCH_BACKUP_ROUNDS=3; BENCH_RECORD=1 also writes bench/RESULTS.md
 #                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made)
+#                                     BENCH_ENGINE_BEFORE=path/SkinH_EL.dll: another engine build timed
+#                                     beside this one in the engine-alone rows
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -15,7 +17,7 @@ tree=build/dev-bench
 log=$tree/bench.log
 
 mkdir -p "$tree"
-if ! BV_TARGETS="brinkvale brinkvale_phases bv_standin_winrar bench_bare_window bench_bare_scan bench_scan bench_driver" \
+if ! BV_TARGETS="brinkvale brinkvale_phases bv_standin_winrar bench_bare_window bench_skin_alone bench_bare_scan bench_scan bench_driver" \
      bash tools/dev-test.sh bench -R nothing >"$tree/bench-build.log" 2>&1; then
   tail -30 "$tree/bench-build.log" >&2
   echo "the build failed (whole log: $tree/bench-build.log)" >&2
@@ -65,6 +67,23 @@ WINEDLLOVERRIDES="mscoree,mshtml=" XDG_DATA_HOME="$menus_home/data" XDG_CONFIG_H
   wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' menus "$rounds" 'C:\bvbench\start2\QQ:2' \
   | tee -a "$log" >&2
 echo "NOTE with Wine's menu builder on, the association notice starts it at every start: it made $(find "$menus_home" -mindepth 1 -type d | wc -l) folders and wrote $(find "$menus_home" -type f | wc -l) files here" >> "$log"
+
+echo "skin engine alone ..." >&2
+# Loaded from C:, as the program loads it from its own folder.
+mkdir -p "$data/skin/before"
+cp "$tree/SkinH_EL.dll" "$data/skin/SkinH_EL.dll"
+engines=("ours C:\bvbench\skin\SkinH_EL.dll")
+if [ -n "${BENCH_ENGINE_BEFORE:-}" ]; then
+  cp "$BENCH_ENGINE_BEFORE" "$data/skin/before/SkinH_EL.dll"
+  engines+=("before C:\bvbench\skin\before\SkinH_EL.dll")
+fi
+for _ in $(seq "$rounds"); do
+  wine_run "$tree/bench_skin_alone.exe" plain | sed 's/^/SKIN plain /' | tee -a "$log" >&2
+  for engine in "${engines[@]}"; do
+    wine_run "$tree/bench_skin_alone.exe" "${engine#* }" | sed "s/^/SKIN ${engine%% *} /" | tee -a "$log" >&2
+  done
+done
+
 
 if [ -n "$only" ]; then
   describe_run >> "$log"

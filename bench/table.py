@@ -12,6 +12,7 @@ def read(path):
     results, scan, machine, exes, notes = {}, {"bare": [], "ours": [], "peek": []}, {}, {}, []
     phases = {}  # column -> {phase key: median ms}
     ratios = {}  # start-up row -> median of the per-round ratios
+    skin = {}    # engine-alone side -> {figure: [ms, ...]}
     for line in open(path, encoding="utf-8", errors="replace"):
         line = line.rstrip("\r\n")
         words = line.split()
@@ -30,6 +31,10 @@ def read(path):
             exes[words[1]] = words[2:]
         elif words[0] == "NOTE":
             notes.append(line[5:])
+        elif words[0] == "SKIN" and len(words) >= 3:
+            side = skin.setdefault(words[1], {})
+            for key, value in re.findall(r"(\w+)=([0-9.]+)", line):
+                side.setdefault(key, []).append(float(value))
         elif words[0] == "RATIO" and len(words) == 5:
             ratios[words[1]] = (float(words[2]), float(words[3]), float(words[4]))
         elif words[0] == "PHASE" and len(words) == 4:
@@ -52,7 +57,7 @@ def read(path):
             ", ".join(f"{named.get(key, key)} {ours:.0f} ms against {bare:.0f} ms, {ours / bare:.2f}×"
                       for key, (_, ours, bare) in ratios.items()),
         ]
-    return results, machine, exes, notes, phases
+    return results, machine, exes, notes, phases, skin
 
 
 # The start-up phases in the order the program passes them, as bench/startup_bench.cpp names them.
@@ -87,12 +92,34 @@ def phase_table(phases):
     return out
 
 
+SKIN_SIDES = [("plain", "unskinned"), ("ours", "this engine"), ("before", "the engine given as before")]
+SKIN_FIGURES = [("load", "engine load"), ("attach", "SkinH_AttachRes"), ("show", "ShowWindow"),
+                ("paint", "first UpdateWindow"), ("repaint", "whole repaint, once up")]
+
+
+def skin_table(skin):
+    sides = [(key, name) for key, name in SKIN_SIDES if key in skin]
+    if not sides:
+        return []
+    runs = len(next(iter(skin[sides[0][0]].values())))
+    out = [f"The skin engine alone (the bench's copy of the main window, a fresh process each run; medians of {runs}, ms):",
+           ""]
+    header = ["side"] + [name for _, name in SKIN_FIGURES]
+    out.append("| " + " | ".join(header) + " |")
+    out.append("|" + "|".join("---" for _ in header) + "|")
+    for key, name in sides:
+        cells = [f"{statistics.median(skin[key][figure]):.2f}" if figure in skin[key] else "–"
+                 for figure, _ in SKIN_FIGURES]
+        out.append("| " + " | ".join([name] + cells) + " |")
+    return out
+
+
 def verdict(value, limit):
     return "met" if value <= limit else "**missed**"
 
 
 def main():
-    results, machine, exes, notes, phases = read(sys.argv[1])
+    results, machine, exes, notes, phases, skin = read(sys.argv[1])
     rows = []
 
     def ratio_row(key, figure, baseline_name, limit, digits):
@@ -162,10 +189,10 @@ def main():
     if notes:
         out.append("")
         out.extend(f"- {note}" for note in notes)
-    table = phase_table(phases)
-    if table:
-        out.append("")
-        out.extend(table)
+    for table in (phase_table(phases), skin_table(skin)):
+        if table:
+            out.append("")
+            out.extend(table)
     print("\n".join(out))
 
 
