@@ -5,7 +5,7 @@
 #                                     BENCH_BACKUP_ROUNDS=3; BENCH_RECORD=1 also writes bench/RESULTS.md
 #                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made)
 #                                     BENCH_ENGINE_BEFORE=path/SkinH_EL.dll: another engine build timed
-#                                     beside this one in the engine-alone rows
+#                                     beside this one, in the start-up and the engine-alone rows
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -55,28 +55,31 @@ echo "making the data in $data ($mb MB account) ..." >&2
 python3 bench/make_data.py "$data" "$mb" ${only:+--startup-only} >&2
 
 : > "$log"
+# Engines are loaded from C:, as the program loads its own from its folder.
+mkdir -p "$data/skin/before"
+cp "$tree/SkinH_EL.dll" "$data/skin/SkinH_EL.dll"
+engines=("ours C:\bvbench\skin\SkinH_EL.dll")
+before=()
+if [ -n "${BENCH_ENGINE_BEFORE:-}" ]; then
+  cp "$BENCH_ENGINE_BEFORE" "$data/skin/before/SkinH_EL.dll"
+  engines+=("before C:\bvbench\skin\before\SkinH_EL.dll")
+  before=('before=C:\bvbench\skin\before\SkinH_EL.dll')
+fi
+
 echo "start-up ..." >&2
 sides='C:\bvbench\start2\QQ:2 C:\bvbench\start\QQ:1000'
 # shellcheck disable=SC2086
-wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' - "$rounds" $sides | tee -a "$log" >&2
+wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' - "$rounds" "${before[@]}" $sides | tee -a "$log" >&2
 # As a user's prefix has it: Wine's desktop-menu builder not disabled. What it writes for the file
 # type goes to a folder of the run's own, not to this machine's desktop menus.
 menus_home="$root/$tree/menus-home"
 rm -rf "$menus_home"; mkdir -p "$menus_home/data" "$menus_home/config"
 WINEDLLOVERRIDES="mscoree,mshtml=" XDG_DATA_HOME="$menus_home/data" XDG_CONFIG_HOME="$menus_home/config" \
-  wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' menus "$rounds" 'C:\bvbench\start2\QQ:2' \
+  wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' menus "$rounds" "${before[@]}" 'C:\bvbench\start2\QQ:2' \
   | tee -a "$log" >&2
 echo "NOTE with Wine's menu builder on, the association notice starts it at every start: it made $(find "$menus_home" -mindepth 1 -type d | wc -l) folders and wrote $(find "$menus_home" -type f | wc -l) files here" >> "$log"
 
 echo "skin engine alone ..." >&2
-# Loaded from C:, as the program loads it from its own folder.
-mkdir -p "$data/skin/before"
-cp "$tree/SkinH_EL.dll" "$data/skin/SkinH_EL.dll"
-engines=("ours C:\bvbench\skin\SkinH_EL.dll")
-if [ -n "${BENCH_ENGINE_BEFORE:-}" ]; then
-  cp "$BENCH_ENGINE_BEFORE" "$data/skin/before/SkinH_EL.dll"
-  engines+=("before C:\bvbench\skin\before\SkinH_EL.dll")
-fi
 for _ in $(seq "$rounds"); do
   wine_run "$tree/bench_skin_alone.exe" plain | sed 's/^/SKIN plain /' | tee -a "$log" >&2
   for engine in "${engines[@]}"; do

@@ -2,7 +2,7 @@
 // account folder, against the bare program that shows the same window with the same controls, from
 // creation until its window is visible. Interleaved rounds at 2 and 1,000 accounts; in each round the
 // benchmark build of the program (brinkvale_phases.exe) also runs once per account count and its
-// phase stamps give the phase figures.
+// phase stamps give the phase figures. Given another engine build, the program also runs with it.
 #include "bench_benches.h"
 
 #include <algorithm>
@@ -115,14 +115,14 @@ double BareDialogPeakMb(const BenchWorld& world, const std::string& root)
 // the window, which is checked once it is seen (any item still missing then is waited for and
 // timed). Asking the controls while polling would cost the program round trips the bare window
 // never pays. With stamps, the benchmark build runs instead of the product and its stamps come back.
-StartSample TimeBrinkvale(const BenchWorld& world, int accounts, Stamps* stamps)
+StartSample TimeBrinkvale(const BenchWorld& world, int accounts, Stamps* stamps, const std::string& app)
 {
     StartSample sample;
     std::string exe = stamps ? "brinkvale_phases.exe" : "brinkvale.exe";
     std::vector<std::string> environment;
     if (stamps) environment.push_back("BV_PHASE_FILE=" + PhaseFile(world));
     double start = NowMs();
-    Program program = StartProgram("\"" + world.app + "\\" + exe + "\"", world.app, environment);
+    Program program = StartProgram("\"" + app + "\\" + exe + "\"", app, environment);
     HWND window = nullptr;
     DWORD began = GetTickCount();
     while (program.process && !window && GetTickCount() - began < 60000) {
@@ -153,9 +153,13 @@ StartSample TimeBrinkvale(const BenchWorld& world, int accounts, Stamps* stamps)
     return sample;
 }
 
+// One account count with one build: the program as built, or the same program started from a
+// folder that holds another engine build (the program keeps an engine it finds beside it).
 struct Side {
     std::string qqRoot;  // holds Users with `accounts` account folders
     int accounts;
+    std::string app;     // the folder it starts from
+    std::string suffix;  // "" for the program as built, "_before" for the other engine
     std::vector<double> ours, oursPeak;
     std::vector<double> ratios;  // each round's start over the same round's bare start
     std::map<std::string, std::vector<double>> phases;
@@ -171,24 +175,38 @@ void PrintPhases(const std::string& label, const std::map<std::string, std::vect
 }  // namespace
 
 int RunStartupBench(const std::string& root, const std::string& tag, const std::vector<StartupSide>& sides,
-                    int rounds)
+                    int rounds, const std::string& beforeEngine)
 {
     BenchWorld world;
     if (!EnterWorld(world, root)) return 1;
-    for (const char* exe : {"brinkvale_phases.exe", "bench_bare_window.exe"}) {
-        if (!CopyFileA(BinPath(exe).c_str(), (world.app + "\\" + exe).c_str(), FALSE)) {
-            std::fprintf(stderr, "cannot copy %s\n", BinPath(exe).c_str());
+    const std::string beforeApp = world.app + "\\before";
+    std::vector<std::pair<std::string, std::string>> copies = {
+        {BinPath("brinkvale_phases.exe"), world.app + "\\brinkvale_phases.exe"},
+        {BinPath("bench_bare_window.exe"), world.app + "\\bench_bare_window.exe"}};
+    if (!beforeEngine.empty()) {
+        MakeFolders(beforeApp);
+        for (const char* exe : {"brinkvale.exe", "brinkvale_phases.exe"})
+            copies.push_back({BinPath(exe), beforeApp + "\\" + exe});
+        copies.push_back({beforeEngine, beforeApp + "\\SkinH_EL.dll"});
+    }
+    for (const auto& [from, to] : copies) {
+        if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) {
+            std::fprintf(stderr, "cannot copy %s\n", from.c_str());
             return 1;
         }
     }
     std::vector<Side> measured;
-    for (const StartupSide& side : sides) measured.push_back(Side{side.qqRoot, side.accounts, {}, {}, {}, {}});
+    for (const StartupSide& side : sides) {
+        measured.push_back(Side{side.qqRoot, side.accounts, world.app, "", {}, {}, {}, {}});
+        if (!beforeEngine.empty())
+            measured.push_back(Side{side.qqRoot, side.accounts, beforeApp, "_before", {}, {}, {}, {}});
+    }
 
     // The first start writes the skin library beside the program; no side is timed cold.
     TimeBareWindow(world, nullptr);
     for (Side& side : measured) {
         PointWorldAt(world, side.qqRoot);
-        if (TimeBrinkvale(world, side.accounts, nullptr).ms < 0) return 1;
+        if (TimeBrinkvale(world, side.accounts, nullptr, side.app).ms < 0) return 1;
     }
 
     std::vector<double> bare, barePeak;
@@ -204,32 +222,32 @@ int RunStartupBench(const std::string& root, const std::string& tag, const std::
         std::printf("SAMPLE startup%s bare=%.1f", tag.c_str(), b.ms);
         for (Side& side : measured) {
             PointWorldAt(world, side.qqRoot);
-            StartSample o = TimeBrinkvale(world, side.accounts, nullptr);
-            StartSample p = TimeBrinkvale(world, side.accounts, &stamps);
+            StartSample o = TimeBrinkvale(world, side.accounts, nullptr, side.app);
+            StartSample p = TimeBrinkvale(world, side.accounts, &stamps, side.app);
             if (o.ms < 0 || p.ms < 0) return 1;
             side.ours.push_back(o.ms);
             side.oursPeak.push_back(o.peakMb);
             side.ratios.push_back(o.ms / b.ms);
             AddSpans(stamps, kPhases, side.phases);
-            std::printf(" ours_%d=%.1f stamped_%d=%.1f/%.1f", side.accounts, o.ms, side.accounts, p.ms,
+            std::printf(" ours_%d%s=%.1f stamped=%.1f/%.1f", side.accounts, side.suffix.c_str(), o.ms, p.ms,
                         stamps.count("painted") ? stamps["painted"] : -1.0);
         }
         std::printf("\n");
         std::fflush(stdout);
     }
+    std::string label = tag.empty() ? "" : tag.substr(1) + "_";
     for (const Side& side : measured) {
-        std::string key = "startup" + tag + "_" + std::to_string(side.accounts);
+        std::string key = "startup" + tag + "_" + std::to_string(side.accounts) + side.suffix;
         PrintResult(key.c_str(), Median(side.ours), Median(bare), "ms");
         // The runs of a round follow each other: a busy moment of the machine weighs on both sides.
         // Other work on the machine only ever adds time, so the fastest runs show the start-up's own cost.
         std::printf("RATIO %s %.3f %.1f %.1f\n", key.c_str(), Median(side.ratios),
                     *std::min_element(side.ours.begin(), side.ours.end()), *std::min_element(bare.begin(), bare.end()));
-        PrintPhases(tag.empty() ? std::to_string(side.accounts) : tag.substr(1) + "_" + std::to_string(side.accounts),
-                    side.phases);
+        PrintPhases(label + std::to_string(side.accounts) + side.suffix, side.phases);
     }
-    PrintPhases(tag.empty() ? "bare" : tag.substr(1) + "_bare", barePhases);
+    PrintPhases(label + "bare", barePhases);
     if (tag.empty()) {
-        PrintResult("startup_peak_ws", Median(measured.back().oursPeak), Median(barePeak), "MB");
+        PrintResult("startup_peak_ws", Median(measured.front().oursPeak), Median(barePeak), "MB");
         PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(world, root), 0, "MB");
     }
     return 0;

@@ -49,6 +49,7 @@ def read(path):
     if ratios:
         named = {"startup_2": "2 accounts", "startup_1000": "1,000 accounts",
                  "startup_menus_2": "2 accounts with the menu builder on"}
+        named.update({key + "_before": name + " (engine before)" for key, name in list(named.items())})
         notes[0:0] = [
             "start-up, the median of each round's ratio (a round's runs follow each other, so a busy moment of the "
             "machine weighs on both sides): " +
@@ -74,8 +75,9 @@ PHASES = [
     ("first_paint", "first paint (UpdateWindow)"),
     ("total", "process creation to painted window"),
 ]
-PHASE_COLUMNS = [("bare", "bare window"), ("2", "2 accounts"), ("1000", "1,000 accounts"),
-                 ("menus_2", "2 accounts, menu builder on")]
+PHASE_COLUMNS = [("bare", "bare window"), ("2", "2 accounts"), ("2_before", "2 accounts, engine before"),
+                 ("1000", "1,000 accounts"), ("1000_before", "1,000 accounts, engine before"),
+                 ("menus_2", "2 accounts, menu builder on"), ("menus_2_before", "menu builder on, engine before")]
 
 
 def phase_table(phases):
@@ -139,6 +141,11 @@ def main():
     ratio_row("startup_1000", "Start-up to a filled window, 1,000 accounts", bare, 1.30, 0)
     if "startup_menus_2" in results:
         ratio_row("startup_menus_2", "Start-up, 2 accounts, Wine's menu builder on", bare, 1.15, 0)
+    for key, figure in (("startup_2_before", "2 accounts"), ("startup_1000_before", "1,000 accounts"),
+                        ("startup_menus_2_before", "2 accounts, menu builder on")):
+        if key in results:
+            ratio_row(key, f"Start-up, {figure}, with the engine given as before", bare,
+                      1.30 if "1000" in key else 1.15, 0)
     ratio_row("scan", "ScanAccounts over 10,000 folders", "bare FindFirstFile loop", 1.5, 2)
     ratio_row("backup_unticked", f"Backup, box unticked ({mb})", "stand-in WinRAR alone", 1.05, 2)
     ratio_row("backup_ticked", "Backup, box ticked (Image left out)", "stand-in WinRAR alone, same files", 1.10, 2)
