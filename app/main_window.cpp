@@ -4,6 +4,7 @@
 #include "app/layout.h"
 #include "app/links_box.h"
 #include "app/buttons.h"
+#include "app/phase_marks.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_messages.h"
 
@@ -201,7 +202,10 @@ void LoadMainWindow(void (*onCreated)())
     SetWindowRelease(ReleaseMainWindow);
     onCreated();
     ShowWindow(g_Window, SW_SHOW);
+    BV_PHASE("shown");
     UpdateWindow(g_Window);
+    BV_PHASE("painted");
+    BV_PHASES_DONE();
 }
 
 void* MainWindowHandle() { return g_Window; }

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <new>
 #include <vector>
+#include "app/phase_marks.h"
 #include "res/skin/skin_ids.h"
 #include "sys/sys_external.h"
 #include "sys/sys_files.h"
@@ -56,6 +57,7 @@ void ApplySkin()
     if (!EnsureSkinLibrary(&held)) return;
     void* entry = TryResolveExternal(SkinAttach);
     ReleaseHeldFile(held);
+    BV_PHASE("engine_loaded");
     if (entry == nullptr) return;
     ByteBlock image = LoadEmbeddedBlock(IDR_SKIN_IMAGE);
     size_t size = ByteCount(image);
@@ -63,5 +65,6 @@ void ApplySkin()
     if (buffer == nullptr) FatalAllocationError(size);
     if (size) std::memcpy(buffer, image.data, size);
     reinterpret_cast<AttachFunction>(entry)(buffer, static_cast<unsigned>(size), "", 0, 0, 0);
+    BV_PHASE("skin_attached");
     delete[] buffer;
 }

@@ -1,9 +1,10 @@
 #include "app/startup.h"
 #include "app/buttons.h"
 #include "app/main_window.h"
-#include "ops/restore.h"
+#include "app/phase_marks.h"
 #include "app/skin_setup.h"
 #include "archiver/archiver.h"
+#include "ops/restore.h"
 #include "qq/data_root.h"
 #include "shell/file_type.h"
 #include "sys/sys_exit.h"
@@ -23,6 +24,7 @@ void FillWindow()
         Text executablePath = JoinTexts(GetRunDirectory(), "\\", GetExecutableName());
         RegisterFileType(executablePath, "qq", Text(), "QQ数据备份文件", Text());
     }
+    BV_PHASE("file_type");
     // Before the accounts are listed: a restore a kill interrupted leaves no account half in place.
     FinishInterruptedRestores();
     LocateDataRoot();
@@ -35,15 +37,19 @@ void FillWindow()
         ShowMessage("软件没有找到您的QQ安装目录，请安装最新版QQ后重启本软件。");
         EndProgram(0);
     }
+    BV_PHASE("data_root");
     ScanAccounts();
+    BV_PHASE("scan");
     TidyRestoreArea();
     FillAccountBox(Text());
+    BV_PHASE("box_filled");
 }
 
 }  // namespace
 
 int StartUp()
 {
+    BV_PHASE("winmain");
     InitProcess();
     InitGlobals();
     SetExitCallback(ReleaseGlobals);
@@ -59,6 +65,7 @@ void ReleaseGlobals() { ReleaseAccountState(); }
 void OnMainWindowCreated()
 {
     TextList args;
+    BV_PHASE("window_created");
     ApplySkin();
     args = GetCommandLineArgs();
     if (ListCount(args) >= 1) {

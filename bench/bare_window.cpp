@@ -1,10 +1,14 @@
-// The least a Win32 program does to show a window of the main window's size (296 x 235, centred,
-// fixed frame): register a class, create, show, run the message loop. Esc or close ends it.
+// The least a Win32 program does to show the main window as a user sees it: the same size (296 x 235,
+// centred, fixed frame) and the same nine controls in the same places and font (the links box as a
+// plain label), with no skin, registry or folder scan. Register, create, show, loop; Esc or close ends it.
 // With the argument "dialog" it also opens the system's Save dialog once, as a backup does: the
 // baseline for what that dialog alone adds to a process's working set.
 #include <windows.h>
 #include <commdlg.h>
 #include <cstring>
+
+#include "app/phase_marks.h"
+#include "bare_main_window.h"
 
 static const UINT kOpenDialog = WM_APP + 1;
 
@@ -26,7 +30,8 @@ static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam,
         // Loaded only here, so that the plain start-up baseline stays without it.
         using SaveDialog = BOOL(WINAPI*)(OPENFILENAMEA*);
         if (HMODULE library = LoadLibraryA("comdlg32.dll")) {
-            if (auto save = reinterpret_cast<SaveDialog>(GetProcAddress(library, "GetSaveFileNameA"))) save(&dialog);
+            auto entry = reinterpret_cast<void*>(GetProcAddress(library, "GetSaveFileNameA"));
+            if (auto save = reinterpret_cast<SaveDialog>(entry)) save(&dialog);
         }
         return 0;
     }
@@ -34,28 +39,20 @@ static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam,
         PostQuitMessage(0);
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return BareMainWindowMessage(window, message, wParam, lParam);
 }
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = BareWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = "BenchBareWindow";
-    if (!RegisterClassA(&windowClass)) return 1;
-
-    const int width = 296, height = 235;
-    int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    HWND window = CreateWindowExA(0, "BenchBareWindow", "bench-bare-window",
-                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left, top, width,
-                                  height, nullptr, nullptr, instance, nullptr);
+    BV_PHASE("winmain");
+    HWND window = CreateBareMainWindow(instance, "bench-bare-window", BareWindowProc);
     if (!window) return 1;
+    BV_PHASE("window_created");
     ShowWindow(window, show);
+    BV_PHASE("shown");
     UpdateWindow(window);
+    BV_PHASE("painted");
+    BV_PHASES_DONE();
     if (std::strstr(commandLine, "dialog")) PostMessageA(window, kOpenDialog, 0, 0);
 
     MSG message;

@@ -6,6 +6,8 @@
 
 #include "bench_clock.h"
 
+static const char* const kQqKey = "SOFTWARE\\Tencent\\QQ2009";
+
 bool EnterWorld(BenchWorld& world, const std::string& root)
 {
     world.root = root;
@@ -16,13 +18,17 @@ bool EnterWorld(BenchWorld& world, const std::string& root)
         std::fprintf(stderr, "cannot copy %s\n", BinPath("brinkvale.exe").c_str());
         return false;
     }
-    const std::string qqKey = "SOFTWARE\\Tencent\\QQ2009";
-    world.qqKey = std::make_unique<RegistryKeyGuard>(HKEY_LOCAL_MACHINE, qqKey);
-    SetRegistryString(HKEY_LOCAL_MACHINE, qqKey, "Install", root + "\\QQ");
+    world.qqKey = std::make_unique<RegistryKeyGuard>(HKEY_LOCAL_MACHINE, kQqKey);
+    PointWorldAt(world, root + "\\QQ");
     const std::string rarKey = "Software\\WinRAR SFX";
     world.rarKey = std::make_unique<RegistryKeyGuard>(HKEY_CURRENT_USER, rarKey);
     SetRegistryString(HKEY_CURRENT_USER, rarKey, "C%%Program Files%WinRAR", BinPath("standin\\winrar"));
     return true;
+}
+
+void PointWorldAt(const BenchWorld&, const std::string& qqRoot)
+{
+    SetRegistryString(HKEY_LOCAL_MACHINE, kQqKey, "Install", qqRoot);
 }
 
 Program StartBrinkvale(const BenchWorld& world)

@@ -18,6 +18,8 @@ struct BenchWorld {
 
 // Records root\QQ as QQ's installation and the stand-in WinRAR as the archiver; copies the program.
 bool EnterWorld(BenchWorld& world, const std::string& root);
+// Records qqRoot (a folder holding Users) as QQ's installation instead.
+void PointWorldAt(const BenchWorld& world, const std::string& qqRoot);
 Program StartBrinkvale(const BenchWorld& world);
 std::string StandinWinRar();  // the stand-in WinRAR.exe's full path
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Makes the benchmark data below ROOT (a folder inside the Wine prefix's drive C):
-  start/QQ/Users   1,000 account folders (and "All Users"), for the start-up figure
+  start/QQ/Users   1,000 account folders (and "All Users"), for the start-up figures
+  start2/QQ/Users  2 account folders (and "All Users"), for the start-up figures
   scan/QQ/Users    10,000 account folders (and "All Users"), for the account scan
   backup/QQ/Users/<account>   one account of about MB megabytes in 20,000 files, half the bytes
                               in pictures below Image (incompressible, as pictures are)
   backup/noimage/<account>    the same account without Image, as hard links
 Each part is made again only when its parameters changed.
-usage: make_data.py ROOT MB [START_ACCOUNTS SCAN_ACCOUNTS FILES]"""
+usage: make_data.py ROOT MB [START_ACCOUNTS SCAN_ACCOUNTS FILES] [--startup-only]"""
 import os
 import random
 import shutil
@@ -118,11 +119,16 @@ def make_account(folder, megabytes, files):
 
 
 def main():
-    root, megabytes = sys.argv[1], int(sys.argv[2])
-    start_accounts = int(sys.argv[3]) if len(sys.argv) > 3 else 1000
-    scan_accounts = int(sys.argv[4]) if len(sys.argv) > 4 else 10000
-    files = int(sys.argv[5]) if len(sys.argv) > 5 else 20000
+    startup_only = "--startup-only" in sys.argv
+    args = [a for a in sys.argv[1:] if a != "--startup-only"]
+    root, megabytes = args[0], int(args[1])
+    start_accounts = int(args[2]) if len(args) > 2 else 1000
+    scan_accounts = int(args[3]) if len(args) > 3 else 10000
+    files = int(args[4]) if len(args) > 4 else 20000
     make_accounts(os.path.join(root, "start"), start_accounts)
+    make_accounts(os.path.join(root, "start2"), 2)
+    if startup_only:
+        return
     make_accounts(os.path.join(root, "scan"), scan_accounts)
     make_account(os.path.join(root, "backup"), megabytes, files)
 

@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs, makes the data in the private Wine prefix, times Brinkvale against
 # its baselines in one run (each side several times, medians) and prints one table.
-#   bench/run.sh                      BENCH_MB=500 (backup size), BENCH_ROUNDS=5 (start-up, scan),
+#   bench/run.sh                      BENCH_MB=500 (backup size), BENCH_ROUNDS=9 (start-up, scan),
 #                                     BENCH_BACKUP_ROUNDS=3; BENCH_RECORD=1 also writes bench/RESULTS.md
+#                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made)
+#                                     BENCH_ENGINE_BEFORE=path/SkinH_EL.dll: another engine build timed
+#                                     beside this one, in the start-up and the engine-alone rows
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 mb=${BENCH_MB:-500}
-rounds=${BENCH_ROUNDS:-5}
+rounds=${BENCH_ROUNDS:-9}
 backup_rounds=${BENCH_BACKUP_ROUNDS:-3}
+only=${BENCH_ONLY:-}
 
 source tools/wine-env.sh
 bv_begin bench/run.sh
@@ -17,7 +21,7 @@ if [ "$BV_ARCH" = i686 ]; then tree=build; else tree=build/dev-bench; fi
 log=$tree/bench.log
 
 mkdir -p "$tree"
-if ! BV_TARGETS="brinkvale bv_standin_winrar bench_bare_window bench_bare_scan bench_scan bench_driver" \
+if ! BV_TARGETS="brinkvale brinkvale_phases bv_standin_winrar bench_bare_window bench_skin_alone bench_bare_scan bench_scan bench_driver" \
      BV_SKIP_PRODUCT=1 BV_TREE="$tree" BV_PREFIX="$root/build/wineprefix-dev-bench" \
      bash tools/test.sh -R nothing >"$tree/bench-build.log" 2>&1; then
   tail -30 "$tree/bench-build.log" >&2
@@ -29,13 +33,68 @@ export WINEPREFIX="$root/build/wineprefix-dev-bench"
 bv_wine_up
 wine_run() { "$(bv_wine_loader)" "$@" | tr -d '\r'; }
 
+# The machine and the programs measured, for the table's heading and its size rows.
+describe_run() {
+  local measured=$tree/brinkvale.exe product=build/brinkvale.exe users="$data/backup/QQ/Users"
+  echo "MACHINE date=$(date -u '+%Y-%m-%d %H:%M UTC')"
+  echo "MACHINE cpus=$(nproc)"
+  echo "MACHINE memory=$(LC_ALL=C free -h | awk '/^Mem:/ {print $2 " total, " $7 " available"}')"
+  echo "MACHINE wine=$("$(bv_wine_loader)" --version 2>/dev/null)"
+  echo "MACHINE arch=$BV_ARCH"
+  if [ -z "$only" ]; then
+    echo "MACHINE data=$(du -sm --apparent-size "$users" | cut -f1) MB in $(find "$users" -type f | wc -l) files"
+  fi
+  echo "EXE measured $(stat -c %s "$measured") $(file -b "$measured" | cut -d, -f1)"
+  if [ -f "$product" ]; then
+    echo "EXE product $(stat -c %s "$product") $(file -b "$product" | cut -d, -f1) built $(date -u -r "$product" '+%Y-%m-%d %H:%M UTC')"
+  else
+    echo "EXE product missing"
+  fi
+}
+
 data="$WINEPREFIX/drive_c/bvbench"
 echo "making the data in $data ($mb MB account) ..." >&2
-python3 bench/make_data.py "$data" "$mb" >&2
+python3 bench/make_data.py "$data" "$mb" ${only:+--startup-only} >&2
 
 : > "$log"
+# Engines are loaded from C:, as the program loads its own from its folder.
+mkdir -p "$data/skin/before"
+cp "$tree/SkinH_EL.dll" "$data/skin/SkinH_EL.dll"
+engines=("ours C:\bvbench\skin\SkinH_EL.dll")
+before=()
+if [ -n "${BENCH_ENGINE_BEFORE:-}" ]; then
+  cp "$BENCH_ENGINE_BEFORE" "$data/skin/before/SkinH_EL.dll"
+  engines+=("before C:\bvbench\skin\before\SkinH_EL.dll")
+  before=('before=C:\bvbench\skin\before\SkinH_EL.dll')
+fi
+
 echo "start-up ..." >&2
-wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' 1000 "$rounds" | tee -a "$log" >&2
+sides='C:\bvbench\start2\QQ:2 C:\bvbench\start\QQ:1000'
+# shellcheck disable=SC2086
+wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' - "$rounds" "${before[@]}" $sides | tee -a "$log" >&2
+# As a user's prefix has it: Wine's desktop-menu builder not disabled. What it writes for the file
+# type goes to a folder of the run's own, not to this machine's desktop menus.
+menus_home="$root/$tree/menus-home"
+rm -rf "$menus_home"; mkdir -p "$menus_home/data" "$menus_home/config"
+WINEDLLOVERRIDES="mscoree,mshtml=" XDG_DATA_HOME="$menus_home/data" XDG_CONFIG_HOME="$menus_home/config" \
+  wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' menus "$rounds" "${before[@]}" 'C:\bvbench\start2\QQ:2' \
+  | tee -a "$log" >&2
+echo "NOTE with Wine's menu builder on, the association notice starts it at every start: it made $(find "$menus_home" -mindepth 1 -type d | wc -l) folders and wrote $(find "$menus_home" -type f | wc -l) files here" >> "$log"
+
+echo "skin engine alone ..." >&2
+for _ in $(seq "$rounds"); do
+  wine_run "$tree/bench_skin_alone.exe" plain | sed 's/^/SKIN plain /' | tee -a "$log" >&2
+  for engine in "${engines[@]}"; do
+    wine_run "$tree/bench_skin_alone.exe" "${engine#* }" | sed "s/^/SKIN ${engine%% *} /" | tee -a "$log" >&2
+  done
+done
+
+
+if [ -n "$only" ]; then
+  describe_run >> "$log"
+  python3 bench/table.py "$log" --measured-only
+  exit 0
+fi
 
 echo "account scan ..." >&2
 for _ in $(seq "$rounds"); do
@@ -47,23 +106,7 @@ done
 echo "backup and restore ..." >&2
 wine_run "$tree/bench_driver.exe" backup 'C:\bvbench\backup' 123456789 "$backup_rounds" | tee -a "$log" >&2
 
-measured=$tree/brinkvale.exe
-product=build/brinkvale.exe
-{
-  echo "MACHINE date=$(date -u '+%Y-%m-%d %H:%M UTC')"
-  echo "MACHINE cpus=$(nproc)"
-  echo "MACHINE memory=$(LC_ALL=C free -h | awk '/^Mem:/ {print $2 " total, " $7 " available"}')"
-  echo "MACHINE wine=$("$(bv_wine_loader)" --version 2>/dev/null)"
-  echo "MACHINE arch=$BV_ARCH"
-  echo "MACHINE data=$(du -sm --apparent-size "$data/backup/QQ/Users" | cut -f1) MB in $(find "$data/backup/QQ/Users" -type f | wc -l) files"
-  echo "EXE measured $(stat -c %s "$measured") $(file -b "$measured" | cut -d, -f1)"
-  if [ -f "$product" ]; then
-    echo "EXE product $(stat -c %s "$product") $(file -b "$product" | cut -d, -f1) built $(date -u -r "$product" '+%Y-%m-%d %H:%M UTC')"
-  else
-    echo "EXE product missing"
-  fi
-} >> "$log"
-
+describe_run >> "$log"
 table=$(python3 bench/table.py "$log")
 echo "$table"
 if [ -n "${BENCH_RECORD:-}" ]; then

@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Turns the log of one bench/run.sh run into its one table (Markdown), with the machine it ran on.
-usage: table.py LOG [--markdown]   (--markdown adds the heading used in bench/RESULTS.md)"""
+usage: table.py LOG [--markdown] [--measured-only]
+  --markdown adds the heading used in bench/RESULTS.md; --measured-only leaves out the rows of parts
+  that did not run"""
 import re
 import statistics
 import sys
@@ -8,6 +10,9 @@ import sys
 
 def read(path):
     results, scan, machine, exes, notes = {}, {"bare": [], "ours": [], "peek": []}, {}, {}, []
+    phases = {}  # column -> {phase key: median ms}
+    ratios = {}  # start-up row -> median of the per-round ratios
+    skin = {}    # engine-alone side -> {figure: [ms, ...]}
     for line in open(path, encoding="utf-8", errors="replace"):
         line = line.rstrip("\r\n")
         words = line.split()
@@ -26,6 +31,14 @@ def read(path):
             exes[words[1]] = words[2:]
         elif words[0] == "NOTE":
             notes.append(line[5:])
+        elif words[0] == "SKIN" and len(words) >= 3:
+            side = skin.setdefault(words[1], {})
+            for key, value in re.findall(r"(\w+)=([0-9.]+)", line):
+                side.setdefault(key, []).append(float(value))
+        elif words[0] == "RATIO" and len(words) == 5:
+            ratios[words[1]] = (float(words[2]), float(words[3]), float(words[4]))
+        elif words[0] == "PHASE" and len(words) == 4:
+            phases.setdefault(words[1], {})[words[2]] = float(words[3])
     if scan["bare"] and scan["ours"]:
         results["scan"] = (statistics.median(scan["ours"]), statistics.median(scan["bare"]), "ms")
     if scan["bare"] and scan["peek"]:
@@ -33,7 +46,74 @@ def read(path):
         notes.append(f"the same FindFirstFile loop with one PeekMessage per entry takes {peek:.2f} ms "
                      f"({peek / bare:.2f}× the bare loop): the scan's cost beyond the bare loop is its queue check "
                      f"after every entry, a wineserver round trip each under Wine")
-    return results, machine, exes, notes
+    if ratios:
+        named = {"startup_2": "2 accounts", "startup_1000": "1,000 accounts",
+                 "startup_menus_2": "2 accounts with the menu builder on"}
+        named.update({key + "_before": name + " (engine before)" for key, name in list(named.items())})
+        notes[0:0] = [
+            "start-up, the median of each round's ratio (a round's runs follow each other, so a busy moment of the "
+            "machine weighs on both sides): " +
+            ", ".join(f"{named.get(key, key)} {ratio:.2f}×" for key, (ratio, _, _) in ratios.items()),
+            "start-up, the fastest run of each side (other work on the machine only adds time): " +
+            ", ".join(f"{named.get(key, key)} {ours:.0f} ms against {bare:.0f} ms, {ours / bare:.2f}×"
+                      for key, (_, ours, bare) in ratios.items()),
+        ]
+    return results, machine, exes, notes, phases, skin
+
+
+# The start-up phases in the order the program passes them, as bench/startup_bench.cpp names them.
+PHASES = [
+    ("to_winmain", "process creation to WinMain"),
+    ("window", "window class, window and its nine controls"),
+    ("engine_load", "skin engine file check and load (EnsureSkinLibrary, LoadLibrary)"),
+    ("skin_attach", "SkinH_AttachRes"),
+    ("file_type", "file-type association (RegisterFileType)"),
+    ("data_root", "data root, archiver check, folder text"),
+    ("scan", "account scan (ScanAccounts)"),
+    ("box_fill", "filling the account box"),
+    ("show", "ShowWindow (frame, activation)"),
+    ("first_paint", "first paint (UpdateWindow)"),
+    ("total", "process creation to painted window"),
+]
+PHASE_COLUMNS = [("bare", "bare window"), ("2", "2 accounts"), ("2_before", "2 accounts, engine before"),
+                 ("1000", "1,000 accounts"), ("1000_before", "1,000 accounts, engine before"),
+                 ("menus_2", "2 accounts, menu builder on"), ("menus_2_before", "menu builder on, engine before")]
+
+
+def phase_table(phases):
+    columns = [(key, name) for key, name in PHASE_COLUMNS if key in phases]
+    if not columns:
+        return []
+    out = ["Start-up by phase (benchmark build with the phase stamps; medians, ms; bare: the baseline program's own stamps):", ""]
+    header = ["phase"] + [name for _, name in columns]
+    out.append("| " + " | ".join(header) + " |")
+    out.append("|" + "|".join("---" for _ in header) + "|")
+    for key, name in PHASES:
+        cells = [f"{phases[col][key]:.1f}" if key in phases[col] else "–" for col, _ in columns]
+        out.append("| " + " | ".join([name] + cells) + " |")
+    return out
+
+
+SKIN_SIDES = [("plain", "unskinned"), ("ours", "this engine"), ("before", "the engine given as before")]
+SKIN_FIGURES = [("load", "engine load"), ("attach", "SkinH_AttachRes"), ("show", "ShowWindow"),
+                ("paint", "first UpdateWindow"), ("repaint", "whole repaint, once up")]
+
+
+def skin_table(skin):
+    sides = [(key, name) for key, name in SKIN_SIDES if key in skin]
+    if not sides:
+        return []
+    runs = len(next(iter(skin[sides[0][0]].values())))
+    out = [f"The skin engine alone (the bench's copy of the main window, a fresh process each run; medians of {runs}, ms):",
+           ""]
+    header = ["side"] + [name for _, name in SKIN_FIGURES]
+    out.append("| " + " | ".join(header) + " |")
+    out.append("|" + "|".join("---" for _ in header) + "|")
+    for key, name in sides:
+        cells = [f"{statistics.median(skin[key][figure]):.2f}" if figure in skin[key] else "–"
+                 for figure, _ in SKIN_FIGURES]
+        out.append("| " + " | ".join([name] + cells) + " |")
+    return out
 
 
 def verdict(value, limit):
@@ -41,11 +121,13 @@ def verdict(value, limit):
 
 
 def main():
-    results, machine, exes, notes = read(sys.argv[1])
+    results, machine, exes, notes, phases, skin = read(sys.argv[1])
     rows = []
 
     def ratio_row(key, figure, baseline_name, limit, digits):
         if key not in results:
+            if "--measured-only" in sys.argv:
+                return
             rows.append((figure, "not measured", baseline_name, "–", f"≤ {limit:.2f}×"))
             return
         ours, base, unit = results[key]
@@ -54,7 +136,16 @@ def main():
                      f"{ratio:.2f}×", f"≤ {limit:.2f}× {verdict(ratio, limit)}"))
 
     mb = machine.get("data", "?")
-    ratio_row("startup", "Start-up to a filled window, 1,000 accounts", "bare 296×235 window", 1.15, 0)
+    bare = "bare window, same nine controls"
+    ratio_row("startup_2", "Start-up to a filled window, 2 accounts", bare, 1.15, 0)
+    ratio_row("startup_1000", "Start-up to a filled window, 1,000 accounts", bare, 1.30, 0)
+    if "startup_menus_2" in results:
+        ratio_row("startup_menus_2", "Start-up, 2 accounts, Wine's menu builder on", bare, 1.15, 0)
+    for key, figure in (("startup_2_before", "2 accounts"), ("startup_1000_before", "1,000 accounts"),
+                        ("startup_menus_2_before", "2 accounts, menu builder on")):
+        if key in results:
+            ratio_row(key, f"Start-up, {figure}, with the engine given as before", bare,
+                      1.30 if "1000" in key else 1.15, 0)
     ratio_row("scan", "ScanAccounts over 10,000 folders", "bare FindFirstFile loop", 1.5, 2)
     ratio_row("backup_unticked", f"Backup, box unticked ({mb})", "stand-in WinRAR alone", 1.05, 2)
     ratio_row("backup_ticked", "Backup, box ticked (Image left out)", "stand-in WinRAR alone, same files", 1.10, 2)
@@ -118,6 +209,10 @@ def main():
     if notes:
         out.append("")
         out.extend(f"- {note}" for note in notes)
+    for table in (phase_table(phases), skin_table(skin)):
+        if table:
+            out.append("")
+            out.extend(table)
     print("\n".join(out))
 
 

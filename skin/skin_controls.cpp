@@ -104,15 +104,15 @@ void PaintCombo(HWND combo, HDC dc, const RECT& client)
     bool enabled = IsWindowEnabled(combo) != FALSE;
     bool dropped = SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
     bool focused = GetFocus() == combo;
-    FillColour(dc, client, SkinColourOf(ComboFace));
-    OutlineColour(dc, client, SkinColourOf(!enabled ? EditBorderDisabled : focused ? ComboBorderFocused : ComboBorder));
+    FillColour(dc, client, ComboFace);
+    OutlineColour(dc, client, !enabled ? EditBorderDisabled : focused ? ComboBorderFocused : ComboBorder);
     // The system's arrow width, so our arrow covers the part that opens the list.
     RECT arrow = {client.right - 1 - GetSystemMetrics(SM_CXVSCROLL), 1, client.right - 1, client.bottom - 1};
     DrawPicture(dc, ComboArrowPicture, dropped ? 2 : skinned && skinned->hot ? 1 : 0, ComboArrowFrames, arrow, 2);
 
     RECT place = {2, 2, arrow.left - 1, client.bottom - 2};
     bool marked = focused && !dropped;
-    if (marked) FillColour(dc, place, SkinColourOf(ComboSelectedFace));
+    if (marked) FillColour(dc, place, ComboSelectedFace);
     LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
     char text[512] = {};
     if (selected != CB_ERR && SendMessageA(combo, CB_GETLBTEXTLEN, selected, 0) < static_cast<LRESULT>(sizeof text))
@@ -133,10 +133,10 @@ void PaintEditBorder(HWND edit)
     GetWindowRect(edit, &whole);
     OffsetRect(&whole, -whole.left, -whole.top);
     SkinColour border = !IsWindowEnabled(edit) ? EditBorderDisabled : GetFocus() == edit ? EditBorderFocused : EditBorder;
-    OutlineColour(dc, whole, SkinColourOf(border));
+    OutlineColour(dc, whole, border);
     if (exStyle & WS_EX_CLIENTEDGE) {
         InflateRect(&whole, -1, -1);
-        OutlineColour(dc, whole, SkinColourOf(ComboFace));
+        OutlineColour(dc, whole, ComboFace);
     }
     ReleaseDC(edit, dc);
 }
@@ -198,7 +198,8 @@ LRESULT ControlMessage(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPAR
         break;
     }
     LRESULT result = CallOriginal(skinned, message, wParam, lParam);
-    if (ChangesLook(message) && IsWindow(control)) {
+    // A hidden control is painted whole when it shows: nothing to redo before then.
+    if (ChangesLook(message) && IsWindow(control) && IsWindowVisible(control)) {
         // Deferred: the default procedure may still draw directly after it returns.
         if (skinned->kind == EditKind) RedrawWindow(control, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         else if (paint) InvalidateRect(control, nullptr, FALSE);

@@ -1,5 +1,5 @@
-// Our skin engine: the attached skin image's colours and bitmaps, the painting they are used for,
-// and the windows of the GUI thread that the engine has subclassed to paint them.
+// Our skin engine: the attached skin image's colours and bitmaps and what painting keeps made from
+// them, the painting, and the windows of the GUI thread that the engine has subclassed to paint them.
 #pragma once
 #include <windows.h>
 
@@ -25,19 +25,34 @@ enum ButtonLook { ButtonNormal, ButtonHot, ButtonPressed, ButtonFocused, ButtonD
 
 // skin_image.cpp
 SkinResult CheckSkinImage(const void* image, unsigned length);
-bool LoadSkin(const unsigned char* image);  // an image CheckSkinImage accepted
-void FreeSkin();
+// Keeps a copy of an image CheckSkinImage accepted; its pictures are decoded when first drawn.
+void LoadSkin(const unsigned char* image);
+void FreeSkin();  // the image and everything made from it
 COLORREF SkinColourOf(SkinColour colour);
-HBITMAP SkinPictureBitmap(SkinPicture picture, int* width, int* height);
+HBITMAP SkinPictureBitmap(SkinPicture picture, int* width, int* height);  // null when it cannot be made
 HBRUSH SkinBackgroundBrush();
+
+// skin_cache.cpp: what painting needs again and again, made once and kept until the skin is freed.
+HBRUSH SkinBrushOf(SkinColour colour);
+HFONT CaptionFont();      // the system's caption font, kept until the settings change
+void ForgetCaptionFont();
+// One frame of a picture at a size, stretched as DrawPicture describes: a 32-bit bitmap whose
+// transparent pixels have alpha 0 and all others 255.
+HBITMAP ComposedPicture(SkinPicture picture, int frame, int frameCount, int width, int height, int edge);
+HDC SourceDC();       // a memory DC to select a bitmap into for a moment
+HDC QuestionDC();     // a memory DC to hand a window that is asked for its colours
+// An off-screen DC with a bitmap of at least width x height, like target; given back after use.
+HDC BorrowBuffer(HDC target, int width, int height);
+void ReturnBuffer(HDC buffer);
+void FreeSkinCache();
 
 // skin_draw.cpp
 // One frame of a picture into target; edge pixels on every side keep their size, the rest stretches.
 void DrawPicture(HDC dc, SkinPicture picture, int frame, int frameCount, const RECT& target, int edge);
 // The background tile, aligned to the client area of the window at offset (the area's place in it).
 void FillBackground(HDC dc, const RECT& area, POINT offset);
-void FillColour(HDC dc, const RECT& area, COLORREF colour);
-void OutlineColour(HDC dc, const RECT& area, COLORREF colour);
+void FillColour(HDC dc, const RECT& area, SkinColour colour);
+void OutlineColour(HDC dc, const RECT& area, SkinColour colour);
 HFONT FontOf(HWND window);
 // Paints through an off-screen bitmap, into wParam's DC when the message brings one.
 void PaintBuffered(HWND window, WPARAM wParam, void (*paint)(HWND window, HDC dc, const RECT& client));

@@ -69,8 +69,8 @@ void DrawFrame(SkinnedWindow* skinned, HDC dc, const FrameLayout& layout)
     HWND window = skinned->hwnd;
     bool active = skinned->active;
     RECT whole = {0, 0, layout.width, layout.height};
-    FillColour(dc, whole, SkinColourOf(active ? FrameInnerActive : FrameInnerInactive));
-    OutlineColour(dc, whole, SkinColourOf(active ? FrameOuterActive : FrameOuterInactive));
+    FillColour(dc, whole, active ? FrameInnerActive : FrameInnerInactive);
+    OutlineColour(dc, whole, active ? FrameOuterActive : FrameOuterInactive);
     DrawPicture(dc, CaptionPicture, active ? 0 : 1, CaptionFrames, layout.caption, 0);
 
     RECT text = layout.caption;
@@ -87,16 +87,11 @@ void DrawFrame(SkinnedWindow* skinned, HDC dc, const FrameLayout& layout)
 
     char title[256] = {};
     GetWindowTextA(window, title, sizeof title);
-    NONCLIENTMETRICSA metrics = {};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    HFONT font = CreateFontIndirectA(&metrics.lfCaptionFont);
-    HGDIOBJ oldFont = SelectObject(dc, font);
+    HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, SkinColourOf(active ? CaptionTextActive : CaptionTextInactive));
     DrawTextA(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, oldFont);
-    DeleteObject(font);
 
     DrawCaptionButton(dc, layout.close, 0, HTCLOSE, skinned);
     DrawCaptionButton(dc, layout.minimise, 3, HTMINBUTTON, skinned);
@@ -162,15 +157,12 @@ void PaintFrame(SkinnedWindow* skinned)
     if (!skinned->skinFrame || IsIconic(window) || !IsWindowVisible(window)) return;
     FrameLayout layout = LayOut(window);
     HDC target = GetWindowDC(window);
-    HDC buffer = CreateCompatibleDC(target);
-    HBITMAP bitmap = CreateCompatibleBitmap(target, layout.width, layout.height);
-    HGDIOBJ old = SelectObject(buffer, bitmap);
-    DrawFrame(skinned, buffer, layout);
-    ExcludeClipRect(target, layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
-    BitBlt(target, 0, 0, layout.width, layout.height, buffer, 0, 0, SRCCOPY);
-    SelectObject(buffer, old);
-    DeleteObject(bitmap);
-    DeleteDC(buffer);
+    if (HDC buffer = BorrowBuffer(target, layout.width, layout.height)) {
+        DrawFrame(skinned, buffer, layout);
+        ExcludeClipRect(target, layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
+        BitBlt(target, 0, 0, layout.width, layout.height, buffer, 0, 0, SRCCOPY);
+        ReturnBuffer(buffer);
+    }
     ReleaseDC(window, target);
 }
 
@@ -178,6 +170,9 @@ LRESULT FrameMessage(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM
 {
     HWND window = skinned->hwnd;
     switch (message) {
+    case WM_SETTINGCHANGE:
+        ForgetCaptionFont();
+        break;
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(window, &client);
@@ -199,7 +194,8 @@ LRESULT FrameMessage(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_NCACTIVATE: {
         skinned->active = wParam != 0;
-        LRESULT result = CallOriginal(skinned, message, wParam, lParam);
+        // -1: the system keeps its own caption undrawn, as ours covers it at once.
+        LRESULT result = CallOriginal(skinned, message, wParam, -1);
         PaintFrame(skinned);
         return result;
     }

@@ -7,12 +7,22 @@ const unsigned kHeaderSize = 32;
 const unsigned kVersion = 1;
 const int kPictureSizes[SkinPictureCount][2] = {{90, 18}, {78, 13}, {32, 24}, {96, 14}, {48, 20}, {60, 75}};
 
+// The attached image, copied: the caller may free its own once the attach returns.
+unsigned char image[kSkinImageSize];
+bool loaded;
 COLORREF colours[SkinColourCount];
 HBITMAP pictures[SkinPictureCount];
 HBRUSH backgroundBrush;
 
 unsigned ReadWord(const unsigned char* at) { return at[0] | at[1] << 8; }
 unsigned ReadLong(const unsigned char* at) { return ReadWord(at) | ReadWord(at + 2) << 16; }
+
+const unsigned char* PicturePixels(SkinPicture picture)
+{
+    const unsigned char* at = image + kHeaderSize + SkinColourCount * 4;
+    for (int i = 0; i < picture; ++i) at += kPictureSizes[i][0] * kPictureSizes[i][1] * 3;
+    return at;
+}
 
 // A top-down 24-bit section from RGB triples.
 HBITMAP MakeBitmap(const unsigned char* pixels, int width, int height)
@@ -53,32 +63,25 @@ SkinResult CheckSkinImage(const void* image, unsigned length)
     return SkinAttached;
 }
 
-bool LoadSkin(const unsigned char* image)
+void LoadSkin(const unsigned char* source)
 {
     FreeSkin();
+    std::memcpy(image, source, kSkinImageSize);
     const unsigned char* at = image + kHeaderSize;
     for (int i = 0; i < SkinColourCount; ++i, at += 4) colours[i] = RGB(at[0], at[1], at[2]);
-    for (int i = 0; i < SkinPictureCount; ++i) {
-        pictures[i] = MakeBitmap(at, kPictureSizes[i][0], kPictureSizes[i][1]);
-        at += kPictureSizes[i][0] * kPictureSizes[i][1] * 3;
-        if (pictures[i] == nullptr) {
-            FreeSkin();
-            return false;
-        }
-    }
-    backgroundBrush = CreatePatternBrush(pictures[BackgroundPicture]);
-    if (backgroundBrush == nullptr) FreeSkin();
-    return backgroundBrush != nullptr;
+    loaded = true;
 }
 
 void FreeSkin()
 {
+    FreeSkinCache();
     for (HBITMAP& picture : pictures) {
         if (picture) DeleteObject(picture);
         picture = nullptr;
     }
     if (backgroundBrush) DeleteObject(backgroundBrush);
     backgroundBrush = nullptr;
+    loaded = false;
 }
 
 COLORREF SkinColourOf(SkinColour colour) { return colours[colour]; }
@@ -87,7 +90,16 @@ HBITMAP SkinPictureBitmap(SkinPicture picture, int* width, int* height)
 {
     *width = kPictureSizes[picture][0];
     *height = kPictureSizes[picture][1];
+    if (pictures[picture] == nullptr && loaded) pictures[picture] = MakeBitmap(PicturePixels(picture), *width, *height);
     return pictures[picture];
 }
 
-HBRUSH SkinBackgroundBrush() { return backgroundBrush; }
+HBRUSH SkinBackgroundBrush()
+{
+    int width, height;
+    if (backgroundBrush == nullptr) {
+        if (HBITMAP tile = SkinPictureBitmap(BackgroundPicture, &width, &height))
+            backgroundBrush = CreatePatternBrush(tile);
+    }
+    return backgroundBrush;
+}

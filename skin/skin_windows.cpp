@@ -9,6 +9,7 @@ HINSTANCE instance;
 HHOOK createHook;
 DWORD skinnedThread;
 SkinnedWindow windows[kMaxWindows];  // fixed places: a nested creation never moves an entry
+int windowsUsed;                      // entries past this one have never been taken
 
 bool ClassIs(HWND window, const char* name)
 {
@@ -85,9 +86,12 @@ void Skin(HWND window, HWND parent, DWORD style, DWORD exStyle, bool hasMenu)
     SkinKind kind;
     bool skinFrame = false;
     if (FindSkinned(window) || !KindOf(window, parent, style, exStyle, hasMenu, &kind, &skinFrame)) return;
-    for (SkinnedWindow& entry : windows) {
+    for (int i = 0; i < kMaxWindows; ++i) {
+        SkinnedWindow& entry = windows[i];
         if (entry.hwnd != nullptr) continue;
-        entry = SkinnedWindow{window, nullptr, kind, skinFrame, false, GetActiveWindow() == window, 0, 0};
+        if (i >= windowsUsed) windowsUsed = i + 1;
+        bool active = kind == FrameKind && GetActiveWindow() == window;
+        entry = SkinnedWindow{window, nullptr, kind, skinFrame, false, active, 0, 0};
         entry.original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinnedProc)));
         if (entry.original == nullptr) entry.hwnd = nullptr;
@@ -112,7 +116,9 @@ BOOL CALLBACK SkinTopLevel(HWND window, LPARAM)
     SkinExisting(window);
     if (FindSkinned(window)) {
         EnumChildWindows(window, SkinChild, 0);
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        // A hidden window is painted whole when it shows; until then there is nothing to redo.
+        if (IsWindowVisible(window))
+            RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
     }
     return TRUE;
 }
@@ -130,7 +136,8 @@ LRESULT CALLBACK CreateHookProc(int code, WPARAM wParam, LPARAM lParam)
 
 void Unskin()
 {
-    for (SkinnedWindow& entry : windows) {
+    for (int i = 0; i < windowsUsed; ++i) {
+        SkinnedWindow& entry = windows[i];
         if (entry.hwnd == nullptr) continue;
         // Give the window back only where nobody subclassed it after us.
         if (GetWindowLongPtrA(entry.hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SkinnedProc)) {
@@ -146,8 +153,8 @@ void Unskin()
 SkinnedWindow* FindSkinned(HWND window)
 {
     if (window == nullptr) return nullptr;
-    for (SkinnedWindow& entry : windows)
-        if (entry.hwnd == window) return &entry;
+    for (int i = 0; i < windowsUsed; ++i)
+        if (windows[i].hwnd == window) return &windows[i];
     return nullptr;
 }
 
@@ -166,7 +173,7 @@ extern "C" int __stdcall SkinH_AttachRes(const void* image, unsigned length, con
 {
     SkinResult checked = CheckSkinImage(image, length);
     if (checked != SkinAttached) return checked;
-    if (!LoadSkin(static_cast<const unsigned char*>(image))) return SkinNoResources;
+    LoadSkin(static_cast<const unsigned char*>(image));
     if (createHook == nullptr) {
         createHook = SetWindowsHookExA(WH_CBT, CreateHookProc, instance, GetCurrentThreadId());
         if (createHook == nullptr) {

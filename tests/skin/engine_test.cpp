@@ -4,64 +4,11 @@
 #include <cstring>
 #include <string>
 #include <vector>
-#include "res/skin/skin_ids.h"
-#include "sample_window.h"
+#include "engine_fixture.h"
 #include "screen_capture.h"
 #include "support/test_support.h"
-#include "sys/sys_resource.h"
 
 namespace {
-
-using AttachFunction = int(__stdcall*)(const void*, unsigned, const char*, int, int, int);
-
-const unsigned kImageSize = 30738;
-
-std::vector<unsigned char> EmbeddedImage()
-{
-    ByteBlock block = LoadEmbeddedBlock(IDR_SKIN_IMAGE);
-    return std::vector<unsigned char>(block.data, block.data + block.size);
-}
-
-LONG_PTR ProcOf(HWND window) { return GetWindowLongPtrA(window, GWLP_WNDPROC); }
-
-class SkinEngine : public ::testing::Test {
-protected:
-    HMODULE engine = nullptr;
-    AttachFunction attach = nullptr;
-    SampleWindow sample;
-
-    void SetUp() override
-    {
-        engine = LoadLibraryA(BinPath("SkinH_EL.dll").c_str());
-        ASSERT_NE(engine, nullptr);
-        attach = reinterpret_cast<AttachFunction>(reinterpret_cast<void*>(GetProcAddress(engine, "SkinH_AttachRes")));
-        ASSERT_NE(attach, nullptr);
-        sample = CreateSampleWindow();
-    }
-    void TearDown() override
-    {
-        if (IsWindow(sample.window)) DestroyWindow(sample.window);
-        Pump(50);
-        if (engine) FreeLibrary(engine);
-    }
-
-    std::vector<HWND> All() const
-    {
-        return {sample.window, sample.label, sample.edit, sample.combo, sample.check, sample.backup, sample.restore,
-                sample.hint};
-    }
-    std::vector<LONG_PTR> Procs() const
-    {
-        std::vector<LONG_PTR> procs;
-        for (HWND window : All()) procs.push_back(ProcOf(window));
-        return procs;
-    }
-    int Attach()
-    {
-        std::vector<unsigned char> image = EmbeddedImage();
-        return attach(image.data(), static_cast<unsigned>(image.size()), "", 0, 0, 0);
-    }
-};
 
 TEST(SkinImage, EmbeddedImageIsOurFormat)
 {

@@ -5,6 +5,7 @@ namespace {
 
 int clicks[16];
 bool destroyed;
+COLORREF hintColour = kHintRed;
 
 LRESULT CALLBACK SampleProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -14,7 +15,7 @@ LRESULT CALLBACK SampleProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     case WM_CTLCOLORSTATIC: {
         HDC dc = reinterpret_cast<HDC>(wParam);
-        SetTextColor(dc, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == HintLabelId ? kHintRed : RGB(0, 0, 0));
+        SetTextColor(dc, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == HintLabelId ? hintColour : RGB(0, 0, 0));
         SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
@@ -51,6 +52,7 @@ SampleWindow CreateSampleWindow()
         registered = true;
     }
     destroyed = false;
+    hintColour = kHintRed;
     ResetClicks();
     SampleWindow s;
     s.window = CreateWindowExA(0, "SkinSampleWindow", "Brinkvale",
@@ -86,6 +88,7 @@ void ResetClicks()
     for (int& count : clicks) count = 0;
 }
 bool SampleWindowDestroyed() { return destroyed; }
+void SetHintColour(COLORREF colour) { hintColour = colour; }
 
 void Pump(DWORD ms)
 {

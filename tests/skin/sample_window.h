@@ -18,6 +18,7 @@ SampleWindow CreateSampleWindow();  // shown, in the foreground, at a fixed plac
 int ClicksOf(int id);               // BN_CLICKED notices the window received for that control
 void ResetClicks();
 bool SampleWindowDestroyed();
+void SetHintColour(COLORREF colour);  // what the window answers for the hint from now on (red when made)
 
 // Handles this thread's messages until the condition holds or the time is up.
 template <class Condition>

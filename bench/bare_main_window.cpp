@@ -1,0 +1,73 @@
+#include "bare_main_window.h"
+
+namespace {
+
+struct BareControl {
+    const char* className;
+    const char* text;
+    DWORD style, exStyle;
+    int left, top, width, height;
+};
+
+// app/layout.h's rectangles and app/main_window.cpp's styles; the drop-down list with its open height.
+const BareControl kControls[] = {
+    {"Static", "QQ安装目录：", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, 16, 8, 80, 24},
+    {"Edit", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 104, 8, 176, 24},
+    {"Static", "欲备份的账号：", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, 16, 40, 88, 24},
+    {"ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 104, 40, 176, 180},
+    {"Button", "不备份聊天内容中的图片", BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | WS_TABSTOP, 0, 16, 72, 256, 16},
+    {"Button", "备份数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0, 32, 96, 96, 32},
+    {"Button", "还原数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0, 160, 96, 96, 32},
+    {"Static", "提示：本软件可以备份还原您的QQ中的聊天记录以及QQ聊天表情，网络备忘录等，备份完成的文件请勿修改"
+               "其文件名，将其保存至网盘即可。", SS_LEFT | SS_NOPREFIX, 0, 8, 136, 272, 40},
+    {"Static", "访问官网|空间", SS_LEFT | SS_NOPREFIX, 0, 200, 184, 80, 16},
+};
+
+const int kFirstId = 101, kHintId = 108;
+const char* const kClassName = "BenchBareWindow";
+
+void CreateControls(HWND window, HINSTANCE instance)
+{
+    int id = kFirstId;
+    for (const BareControl& c : kControls) {
+        HWND control = CreateWindowExA(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.left,
+                                       c.top, c.width, c.height, window,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
+        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    }
+}
+
+}  // namespace
+
+HWND CreateBareMainWindow(HINSTANCE instance, const char* title, WNDPROC proc)
+{
+    WNDCLASSA windowClass = {};
+    if (!GetClassInfoA(instance, kClassName, &windowClass)) {
+        windowClass.lpfnWndProc = proc;
+        windowClass.hInstance = instance;
+        windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+        windowClass.lpszClassName = kClassName;
+        if (!RegisterClassA(&windowClass)) return nullptr;
+    }
+    const int width = 296, height = 235;
+    int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    HWND window = CreateWindowExA(0, kClassName, title,
+                                  WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left,
+                                  top, width, height, nullptr, nullptr, instance, nullptr);
+    if (window) CreateControls(window, instance);
+    return window;
+}
+
+LRESULT BareMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CTLCOLORSTATIC) {
+        // As the main window answers: its hint red, every label transparent over the face.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        SetTextColor(dc, GetDlgCtrlID(reinterpret_cast<HWND>(lParam)) == kHintId ? RGB(255, 0, 0) : RGB(0, 0, 0));
+        SetBkMode(dc, TRANSPARENT);
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

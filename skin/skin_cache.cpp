@@ -1,0 +1,193 @@
+#include "skin/skin_engine.h"
+
+namespace {
+
+const int kMaxComposed = 32;  // every picture, frame and size this window shows fits, with room
+
+struct Composed {
+    SkinPicture picture;
+    int frame, frameCount, width, height, edge;
+    HBITMAP bitmap;
+};
+
+struct Buffer {
+    HDC dc;
+    HBITMAP bitmap;
+    int width, height, bitsPerPixel;
+    bool lent;
+};
+
+HBRUSH brushes[SkinColourCount];
+HFONT captionFont;
+Composed composed[kMaxComposed];
+int nextComposed;  // the entry a new picture replaces when all are taken
+HDC sourceDC, questionDC;
+Buffer buffer;
+
+HDC KeptDC(HDC& dc)
+{
+    if (dc == nullptr) dc = CreateCompatibleDC(nullptr);
+    return dc;
+}
+
+HBITMAP MakeSection(int width, int height, void** bits)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
+}
+
+// Nine parts, each stretched by the system as the transparent blit would stretch it, then the
+// transparent colour turned into alpha: drawing it once is the nine blits' result.
+HBITMAP Compose(SkinPicture picture, int frame, int frameCount, int targetWidth, int targetHeight, int edge)
+{
+    int width, height;
+    HBITMAP source = SkinPictureBitmap(picture, &width, &height);
+    if (source == nullptr) return nullptr;
+    void* bits = nullptr;
+    HBITMAP bitmap = MakeSection(targetWidth, targetHeight, &bits);
+    if (bitmap == nullptr) return nullptr;
+    DWORD* pixels = static_cast<DWORD*>(bits);
+    const DWORD key = 0xFF00FF;
+    int count = targetWidth * targetHeight;
+    for (int i = 0; i < count; ++i) pixels[i] = key;
+
+    int frameWidth = width / frameCount;
+    int edgeX = edge * 2 < targetWidth ? edge : targetWidth / 2;
+    int edgeY = edge * 2 < targetHeight ? edge : targetHeight / 2;
+    const int sourceX[4] = {0, edgeX, frameWidth - edgeX, frameWidth};
+    const int sourceY[4] = {0, edgeY, height - edgeY, height};
+    const int targetX[4] = {0, edgeX, targetWidth - edgeX, targetWidth};
+    const int targetY[4] = {0, edgeY, targetHeight - edgeY, targetHeight};
+    HDC from = SourceDC();
+    HGDIOBJ oldSource = SelectObject(from, source);
+    HDC to = CreateCompatibleDC(nullptr);  // a new DC: its stretch mode is the one the blit's work DC had
+    HGDIOBJ oldTarget = SelectObject(to, bitmap);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            int w = targetX[column + 1] - targetX[column], h = targetY[row + 1] - targetY[row];
+            int sw = sourceX[column + 1] - sourceX[column], sh = sourceY[row + 1] - sourceY[row];
+            if (w > 0 && h > 0 && sw > 0 && sh > 0)
+                StretchBlt(to, targetX[column], targetY[row], w, h, from, frame * frameWidth + sourceX[column],
+                           sourceY[row], sw, sh, SRCCOPY);
+        }
+    SelectObject(to, oldTarget);
+    DeleteDC(to);
+    SelectObject(from, oldSource);
+    GdiFlush();
+    for (int i = 0; i < count; ++i) pixels[i] = (pixels[i] & 0xFFFFFF) == key ? 0 : pixels[i] | 0xFF000000;
+    return bitmap;
+}
+
+}  // namespace
+
+HBRUSH SkinBrushOf(SkinColour colour)
+{
+    if (brushes[colour] == nullptr) brushes[colour] = CreateSolidBrush(SkinColourOf(colour));
+    return brushes[colour];
+}
+
+HFONT CaptionFont()
+{
+    if (captionFont == nullptr) {
+        NONCLIENTMETRICSA metrics = {};
+        metrics.cbSize = sizeof metrics;
+        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        captionFont = CreateFontIndirectA(&metrics.lfCaptionFont);
+    }
+    return captionFont;
+}
+
+void ForgetCaptionFont()
+{
+    if (captionFont) DeleteObject(captionFont);
+    captionFont = nullptr;
+}
+
+HBITMAP ComposedPicture(SkinPicture picture, int frame, int frameCount, int width, int height, int edge)
+{
+    for (const Composed& entry : composed)
+        if (entry.bitmap && entry.picture == picture && entry.frame == frame && entry.frameCount == frameCount &&
+            entry.width == width && entry.height == height && entry.edge == edge)
+            return entry.bitmap;
+    HBITMAP bitmap = Compose(picture, frame, frameCount, width, height, edge);
+    if (bitmap == nullptr) return nullptr;
+    Composed& entry = composed[nextComposed];
+    nextComposed = (nextComposed + 1) % kMaxComposed;
+    if (entry.bitmap) DeleteObject(entry.bitmap);
+    entry = Composed{picture, frame, frameCount, width, height, edge, bitmap};
+    return bitmap;
+}
+
+HDC SourceDC() { return KeptDC(sourceDC); }
+
+HDC QuestionDC() { return KeptDC(questionDC); }
+
+HDC BorrowBuffer(HDC target, int width, int height)
+{
+    if (width < 1) width = 1;
+    if (height < 1) height = 1;
+    int bitsPerPixel = GetDeviceCaps(target, BITSPIXEL) * GetDeviceCaps(target, PLANES);
+    // Nested painting, or a target unlike the kept one: a buffer of its own, as before.
+    if (buffer.lent || (buffer.dc && buffer.bitsPerPixel != bitsPerPixel)) {
+        HDC dc = CreateCompatibleDC(target);
+        SelectObject(dc, CreateCompatibleBitmap(target, width, height));
+        return dc;
+    }
+    if (buffer.dc == nullptr || width > buffer.width || height > buffer.height) {
+        int newWidth = width > buffer.width ? width : buffer.width;
+        int newHeight = height > buffer.height ? height : buffer.height;
+        HBITMAP bitmap = CreateCompatibleBitmap(target, newWidth, newHeight);
+        if (bitmap == nullptr) return nullptr;
+        if (buffer.dc == nullptr) buffer.dc = CreateCompatibleDC(target);
+        SelectObject(buffer.dc, bitmap);
+        if (buffer.bitmap) DeleteObject(buffer.bitmap);
+        buffer.bitmap = bitmap;
+        buffer.width = newWidth;
+        buffer.height = newHeight;
+        buffer.bitsPerPixel = bitsPerPixel;
+    }
+    buffer.lent = true;
+    SaveDC(buffer.dc);
+    return buffer.dc;
+}
+
+void ReturnBuffer(HDC dc)
+{
+    if (dc == nullptr) return;
+    if (dc == buffer.dc) {
+        RestoreDC(dc, -1);
+        buffer.lent = false;
+        return;
+    }
+    HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
+    DeleteDC(dc);
+    DeleteObject(bitmap);
+}
+
+void FreeSkinCache()
+{
+    for (HBRUSH& brush : brushes) {
+        if (brush) DeleteObject(brush);
+        brush = nullptr;
+    }
+    ForgetCaptionFont();
+    for (Composed& entry : composed) {
+        if (entry.bitmap) DeleteObject(entry.bitmap);
+        entry.bitmap = nullptr;
+    }
+    nextComposed = 0;
+    // Kept across skins too, but not past the engine's unloading.
+    if (buffer.lent) return;
+    if (buffer.dc) DeleteDC(buffer.dc);
+    if (buffer.bitmap) DeleteObject(buffer.bitmap);
+    buffer = Buffer{};
+    if (sourceDC) DeleteDC(sourceDC);
+    if (questionDC) DeleteDC(questionDC);
+    sourceDC = questionDC = nullptr;
+}
