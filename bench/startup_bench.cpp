@@ -210,26 +210,45 @@ int RunStartupBench(const std::string& root, const std::string& tag, const std::
     }
 
     std::vector<double> bare, barePeak;
-    std::map<std::string, std::vector<double>> barePhases;
     for (int i = 0; i < rounds; ++i) {
-        // The bare program's stamps cost it nothing before its window shows: it writes them after.
-        Stamps stamps;
-        StartSample b = TimeBareWindow(world, &stamps);
+        StartSample b = TimeBareWindow(world, nullptr);
         if (b.ms < 0) return 1;
         bare.push_back(b.ms);
         barePeak.push_back(b.peakMb);
-        AddSpans(stamps, kBarePhases, barePhases);
         std::printf("SAMPLE startup%s bare=%.1f", tag.c_str(), b.ms);
         for (Side& side : measured) {
             PointWorldAt(world, side.qqRoot);
             StartSample o = TimeBrinkvale(world, side.accounts, nullptr, side.app);
-            StartSample p = TimeBrinkvale(world, side.accounts, &stamps, side.app);
-            if (o.ms < 0 || p.ms < 0) return 1;
+            if (o.ms < 0) return 1;
             side.ours.push_back(o.ms);
             side.oursPeak.push_back(o.peakMb);
             side.ratios.push_back(o.ms / b.ms);
+            std::printf(" ours_%d%s=%.1f", side.accounts, side.suffix.c_str(), o.ms);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
+    // The benchmark build registers itself for ".qq" under its own name: in rounds of its own, so
+    // that each build finds the association its own after the first start, as a user's program does.
+    std::map<std::string, std::vector<double>> barePhases;
+    for (Side& side : measured) {
+        PointWorldAt(world, side.qqRoot);
+        Stamps stamps;
+        if (TimeBrinkvale(world, side.accounts, &stamps, side.app).ms < 0) return 1;
+    }
+    for (int i = 0; i < rounds; ++i) {
+        // The bare program's stamps cost it nothing before its window shows: it writes them after.
+        Stamps stamps;
+        if (TimeBareWindow(world, &stamps).ms < 0) return 1;
+        AddSpans(stamps, kBarePhases, barePhases);
+        std::printf("SAMPLE phases%s", tag.c_str());
+        for (Side& side : measured) {
+            PointWorldAt(world, side.qqRoot);
+            StartSample p = TimeBrinkvale(world, side.accounts, &stamps, side.app);
+            if (p.ms < 0) return 1;
             AddSpans(stamps, kPhases, side.phases);
-            std::printf(" ours_%d%s=%.1f stamped=%.1f/%.1f", side.accounts, side.suffix.c_str(), o.ms, p.ms,
+            std::printf(" stamped_%d%s=%.1f/%.1f", side.accounts, side.suffix.c_str(), p.ms,
                         stamps.count("painted") ? stamps["painted"] : -1.0);
         }
         std::printf("\n");
