@@ -3,6 +3,7 @@
 #include <commdlg.h>
 #include <cstring>
 #include "app/main_window.h"
+#include "sys/sys_exit.h"
 #include "sys/sys_external.h"
 
 const char* const kBackupFilterText = "QQ数据备份文件（*.qq）|*.qq";
@@ -69,6 +70,8 @@ bool ShowFileDialog()
     dialog.Flags = FileDialogFlags(FileDialog.kind);
 
     using DialogFunction = BOOL(WINAPI*)(OPENFILENAMEA*);
+    // The dialog's folder view is the shell's, which needs COM on this thread.
+    EnsureCom();
     BOOL accepted = ExternalCall<DialogFunction>(FileDialog.kind == Open ? g_openDialog : g_saveDialog, &dialog);
     if (!accepted) return false;
     FileDialog.FileName = fileName;

@@ -1,5 +1,7 @@
 #include "app/links_box.h"
 #include <shellapi.h>
+#include "sys/sys_exit.h"
+#include "sys/sys_external.h"
 #include "sys/sys_files.h"
 #include "sys/sys_registry.h"
 
@@ -164,8 +166,13 @@ Text BrowserCommandLine(const Text& openCommand, const Text& target)
 
 void OpenLink(const Text& target)
 {
-    INT_PTR result = reinterpret_cast<INT_PTR>(
-        ShellExecuteA(nullptr, "open", target.c_str(), nullptr, nullptr, SW_SHOW));
+    // The shell may hand the link to a COM handler; its library is loaded on the first click.
+    static ExternalEntry shellExecute{"shell32", "ShellExecuteA"};
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, const char*, const char*, const char*, const char*, int);
+    EnsureCom();
+    INT_PTR result = reinterpret_cast<INT_PTR>(ExternalCall<ShellExecuteFunction>(
+        shellExecute, static_cast<HWND>(nullptr), "open", target.c_str(), static_cast<const char*>(nullptr),
+        static_cast<const char*>(nullptr), int(SW_SHOW)));
     if (result > 32) return;
     Text htmClass = ReadRegistryText(ClassesRoot, ".htm\\", "无");
     if (TextEquals(htmClass, "无")) return;

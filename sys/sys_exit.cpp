@@ -8,14 +8,28 @@ namespace {
 
 ExitCallback g_exitCallback = nullptr;
 ExitCallback g_windowRelease = nullptr;
+bool g_comTried = false;
 bool g_comStarted = false;
+
+// Late-bound: loading the COM library at every start costs a start of the program more than all
+// its own work, and most runs never need it.
+ExternalEntry g_comInitialize{"ole32", "CoInitializeEx"};
+ExternalEntry g_comUninitialize{"ole32", "CoUninitialize"};
 
 }  // namespace
 
 void InitProcess()
 {
-    g_comStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     InitProcessPaths();
+}
+
+void EnsureCom()
+{
+    if (g_comTried) return;
+    g_comTried = true;
+    HRESULT started = ExternalCall<HRESULT(WINAPI*)(void*, DWORD)>(g_comInitialize, nullptr,
+                                                                    DWORD(COINIT_APARTMENTTHREADED));
+    g_comStarted = SUCCEEDED(started);
 }
 
 void SetExitCallback(ExitCallback callback) { g_exitCallback = callback; }
@@ -33,8 +47,9 @@ void EndProgram(int code)
     ExitCallback release = g_windowRelease;
     g_windowRelease = nullptr;
     if (release) release();
-    ReleaseExternalLibraries();
-    if (g_comStarted) CoUninitialize();
+    // Before the libraries go: the call lives in one of them.
+    if (g_comStarted) ExternalCall<void(WINAPI*)()>(g_comUninitialize);
     g_comStarted = false;
+    ReleaseExternalLibraries();
     ExitProcess(static_cast<UINT>(code));
 }

@@ -4,7 +4,10 @@
 
 using ExitCallback = void (*)();
 
-void InitProcess();  // COM for the GUI thread, then the process paths
+void InitProcess();  // the process paths
+// COM for the GUI thread (single-threaded apartment), started once, before the first thing that
+// needs it (the file dialogs, opening a link), and ended with the program.
+void EnsureCom();
 void SetExitCallback(ExitCallback callback);
 void ClearExitCallback();
 void SetWindowRelease(ExitCallback release);  // destroys the main window if it still exists

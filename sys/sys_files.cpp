@@ -1,8 +1,9 @@
 #include "sys/sys_files.h"
 #include <windows.h>
 #include <shlobj.h>
-#include "sys/sys_paths.h"
 #include <vector>
+#include "sys/sys_external.h"
+#include "sys/sys_paths.h"
 
 namespace {
 
@@ -92,11 +93,19 @@ TextList SplitCommandLine(const Text& line)
 
 Text GetSpecialFolder(int kind)
 {
+    // The shell library is loaded only when a folder is asked of it: a start that needs none
+    // does not pay for loading it.
+    static ExternalEntry shellFolder{"shell32", "SHGetSpecialFolderPathA"};
+    using ShellFolderFunction = BOOL(WINAPI*)(HWND, char*, int, BOOL);
     char buffer[MAX_PATH + 1] = {};
     if (kind == DocumentsFolder) {
-        if (!SHGetSpecialFolderPathA(nullptr, buffer, CSIDL_PERSONAL, FALSE)) return Text();
+        if (!ExternalCall<ShellFolderFunction>(shellFolder, nullptr, buffer, CSIDL_PERSONAL, FALSE)) return Text();
     } else if (kind == LocalAppDataFolder) {
-        if (!SHGetSpecialFolderPathA(nullptr, buffer, CSIDL_LOCAL_APPDATA, FALSE)) return Text();
+        // As the system names it for every process; the shell only where it does not.
+        DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", buffer, MAX_PATH);
+        if ((length == 0 || length >= MAX_PATH) &&
+            !ExternalCall<ShellFolderFunction>(shellFolder, nullptr, buffer, CSIDL_LOCAL_APPDATA, FALSE))
+            return Text();
     } else if (kind == TemporaryFolder) {
         DWORD length = GetTempPathA(MAX_PATH, buffer);
         if (length == 0 || length > MAX_PATH) return Text();
