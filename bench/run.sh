@@ -42,7 +42,8 @@ describe_run() {
   echo "MACHINE wine=$("$(bv_wine_loader)" --version 2>/dev/null)"
   echo "MACHINE arch=$BV_ARCH"
   if [ -z "$only" ]; then
-    echo "MACHINE data=$(du -sm --apparent-size "$users" | cut -f1) MB in $(find "$users" -type f | wc -l) files"
+    # The account alone: what the restores kept of it lies beside it, in the program's own folder.
+    echo "MACHINE data=$(du -sm --apparent-size --exclude=.brinkvale "$users" | cut -f1) MB in $(find "$users" -path "$users/.brinkvale" -prune -o -type f -print | wc -l) files"
   fi
   echo "EXE measured $(stat -c %s "$measured") $(file -b "$measured" | cut -d, -f1)"
   if [ -f "$product" ]; then
