@@ -321,17 +321,26 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             const std::string archive = backups + "\\standin-copy.zip";
             DeleteFileA(archive.c_str());
             if (!CreateHardLinkA(archive.c_str(), backup.c_str(), nullptr)) CopyFileA(backup.c_str(), archive.c_str(), FALSE);
-            std::vector<double> oursRestore, baseRestore;
+            // The restore unpacks into a folder of its own and swaps it in; the archiver alone
+            // unpacks over the account. Both are timed, and the archiver into an empty folder too.
+            const std::string empty = root + "\\unpacked-aside";
+            std::vector<double> oursRestore, baseRestore, asideRestore;
             for (int i = 0; i < rounds; ++i) {
                 double o = TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr);
                 double b = TimeStandinUnpack(archive, world.users + "\\");
-                if (o < 0 || b < 0) return 1;
+                RemoveTree(empty);
+                MakeFolders(empty);
+                double a = TimeStandinUnpack(archive, empty + "\\");
+                RemoveTree(empty);
+                if (o < 0 || b < 0 || a < 0) return 1;
                 oursRestore.push_back(o);
                 baseRestore.push_back(b);
-                std::printf("SAMPLE restore ours=%.1f standin=%.1f\n", o, b);
+                asideRestore.push_back(a);
+                std::printf("SAMPLE restore ours=%.1f standin=%.1f standin_into_empty=%.1f\n", o, b, a);
                 std::fflush(stdout);
             }
             PrintResult("restore", Median(oursRestore) / 1000, Median(baseRestore) / 1000, "s");
+            PrintResult("restore_aside", Median(oursRestore) / 1000, Median(asideRestore) / 1000, "s");
             DeleteFileA(archive.c_str());
             PrintResult("archive_check", TimeArchiveCheck(backup, rounds * 3), Median(baseRestore), "ms");
             PrintKeptCopy(world.users, account);

@@ -154,6 +154,11 @@ def main():
         rows.append(("File data copied to leave Image out", f"{copied:.0f} bytes", "0 bytes", "–",
                      "0 bytes " + ("met" if copied == 0 else "**missed**")))
     ratio_row("restore", "Restore of the unticked backup", "stand-in WinRAR unpacking alone", 1.05, 2)
+    if "restore_aside" in results:
+        ours, aside, _ = results["restore_aside"]
+        notes.append(f"the stand-in unpacking the same backup into an empty folder, as the restore has it do, takes "
+                     f"{aside:.2f} s: the restore is {ours / aside:.2f}× of that (under Wine every new file name is "
+                     f"looked up through its whole folder first, which unpacking over existing files does not pay)")
     if "archive_check" in results:
         check, unpack, _ = results["archive_check"]
         share = check / unpack if unpack > 0 else float("inf")
