@@ -80,7 +80,7 @@ rm -rf "$menus_home"; mkdir -p "$menus_home/data" "$menus_home/config"
 WINEDLLOVERRIDES="mscoree,mshtml=" XDG_DATA_HOME="$menus_home/data" XDG_CONFIG_HOME="$menus_home/config" \
   wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' menus "$rounds" "${before[@]}" 'C:\bvbench\start2\QQ:2' \
   | tee -a "$log" >&2
-echo "NOTE with Wine's menu builder on, the association notice starts it at every start: it made $(find "$menus_home" -mindepth 1 -type d | wc -l) folders and wrote $(find "$menus_home" -type f | wc -l) files here" >> "$log"
+echo "NOTE with Wine's menu builder on, the association notice (sent only by a start that had to write the association) started it: it made $(find "$menus_home" -mindepth 1 -type d | wc -l) folders and wrote $(find "$menus_home" -type f | wc -l) files here" >> "$log"
 
 echo "skin engine alone ..." >&2
 for _ in $(seq "$rounds"); do
