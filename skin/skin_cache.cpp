@@ -30,17 +30,6 @@ HDC KeptDC(HDC& dc)
     return dc;
 }
 
-HBITMAP MakeSection(int width, int height, void** bits)
-{
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
-}
 
 // Nine parts, each stretched by the system as the transparent blit would stretch it, then the
 // transparent colour turned into alpha: drawing it once is the nine blits' result.
@@ -50,7 +39,7 @@ HBITMAP Compose(SkinPicture picture, int frame, int frameCount, int targetWidth,
     HBITMAP source = SkinPictureBitmap(picture, &width, &height);
     if (source == nullptr) return nullptr;
     void* bits = nullptr;
-    HBITMAP bitmap = MakeSection(targetWidth, targetHeight, &bits);
+    HBITMAP bitmap = MakeSection(targetWidth, targetHeight, 32, &bits);
     if (bitmap == nullptr) return nullptr;
     DWORD* pixels = static_cast<DWORD*>(bits);
     const DWORD key = 0xFF00FF;
@@ -190,4 +179,16 @@ void FreeSkinCache()
     if (sourceDC) DeleteDC(sourceDC);
     if (questionDC) DeleteDC(questionDC);
     sourceDC = questionDC = nullptr;
+}
+
+HBITMAP MakeSection(int width, int height, int bitCount, void** bits)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = static_cast<WORD>(bitCount);
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, bits, nullptr, 0);
 }

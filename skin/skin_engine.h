@@ -33,6 +33,7 @@ HBITMAP SkinPictureBitmap(SkinPicture picture, int* width, int* height);  // nul
 HBRUSH SkinBackgroundBrush();
 
 // skin_cache.cpp: what painting needs again and again, made once and kept until the skin is freed.
+HBITMAP MakeSection(int width, int height, int bitCount, void** bits);  // top-down, bits filled by the caller
 HBRUSH SkinBrushOf(SkinColour colour);
 HFONT CaptionFont();      // the system's caption font, kept until the settings change
 void ForgetCaptionFont();

@@ -27,15 +27,8 @@ const unsigned char* PicturePixels(SkinPicture picture)
 // A top-down 24-bit section from RGB triples.
 HBITMAP MakeBitmap(const unsigned char* pixels, int width, int height)
 {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = MakeSection(width, height, 24, &bits);
     if (bitmap == nullptr) return nullptr;
     int stride = (width * 3 + 3) & ~3;
     for (int y = 0; y < height; ++y) {
