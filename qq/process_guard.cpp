@@ -14,17 +14,19 @@ static const int kQqRecheckMs = 100;
 
 // Only QQ of this Windows session counts: another signed-in user's QQ cannot be ended from here
 // and does not touch this user's data.
-static bool IsOwnProcess(const Text& image, uint32_t session, const Text& wantedLower)
+static bool IsOwnProcess(const Text& image, uint32_t id, const Text& wantedLower)
 {
-    return TextEquals(LowerText(image), wantedLower) && session != kUnknownSession && session == CurrentSessionId();
+    if (!TextEquals(LowerText(image), wantedLower)) return false;
+    uint32_t session = ProcessSessionId(id);
+    return session != kUnknownSession && session == CurrentSessionId();
 }
 
 bool IsProcessRunning(const Text& imageName)
 {
     const Text wanted = LowerText(imageName);
     bool found = false;
-    WalkProcesses(SnapshotAll, [&](const Text& image, uint32_t, uint32_t session) {
-        found = IsOwnProcess(image, session, wanted);
+    WalkProcesses(SnapshotAll, [&](const Text& image, uint32_t id) {
+        found = IsOwnProcess(image, id, wanted);
         return found;
     });
     return found;
@@ -34,8 +36,8 @@ uint32_t FindProcessId(const Text& imageName)
 {
     const Text wanted = LowerText(imageName);
     uint32_t processId = 0;
-    WalkProcesses(SnapshotProcesses, [&](const Text& image, uint32_t id, uint32_t session) {
-        if (!IsOwnProcess(image, session, wanted)) return false;
+    WalkProcesses(SnapshotProcesses, [&](const Text& image, uint32_t id) {
+        if (!IsOwnProcess(image, id, wanted)) return false;
         processId = id;
         return true;
     });
@@ -51,8 +53,8 @@ static std::vector<uint32_t> FindAllProcessIds(const Text& imageName)
 {
     const Text wanted = LowerText(imageName);
     std::vector<uint32_t> ids;
-    WalkProcesses(SnapshotProcesses, [&](const Text& image, uint32_t id, uint32_t session) {
-        if (IsOwnProcess(image, session, wanted)) ids.push_back(id);
+    WalkProcesses(SnapshotProcesses, [&](const Text& image, uint32_t id) {
+        if (IsOwnProcess(image, id, wanted)) ids.push_back(id);
         return false;
     });
     return ids;

@@ -28,20 +28,19 @@ bool IsQqProcess(uint32_t id)
 
 }  // namespace
 
-bool WalkProcessList(int snapshotKind,
-                     bool (*visit)(const Text& image, uint32_t id, uint32_t session, void* context), void* context)
+bool WalkProcessList(int snapshotKind, bool (*visit)(const Text& image, uint32_t id, void* context), void* context)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(DWORD(snapshotKind), 0);
     if (snapshot == INVALID_HANDLE_VALUE) return false;
     PROCESSENTRY32 process = {};
     process.dwSize = sizeof process;
-    for (BOOL read = Process32First(snapshot, &process); read; read = Process32Next(snapshot, &process)) {
-        uint32_t session = IsQqImage(process.szExeFile) ? kOwnSession + 1 : kOwnSession;
-        if (visit(process.szExeFile, process.th32ProcessID, session, context)) break;
-    }
+    for (BOOL read = Process32First(snapshot, &process); read; read = Process32Next(snapshot, &process))
+        if (visit(process.szExeFile, process.th32ProcessID, context)) break;
     CloseHandle(snapshot);
     return true;
 }
+
+uint32_t ProcessSessionId(uint32_t id) { return IsQqProcess(id) ? kOwnSession + 1 : kOwnSession; }
 
 uint32_t CurrentSessionId() { return kOwnSession; }
 uint32_t CurrentProcessId() { return GetCurrentProcessId(); }

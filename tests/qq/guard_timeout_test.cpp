@@ -35,12 +35,17 @@ const FakeProcess* Find(uint32_t id)
 
 }  // namespace
 
-bool WalkProcessList(int, bool (*visit)(const Text& image, uint32_t id, uint32_t session, void* context),
-                     void* context)
+bool WalkProcessList(int, bool (*visit)(const Text& image, uint32_t id, void* context), void* context)
 {
     for (const FakeProcess& p : g_Processes)
-        if (visit(p.image, p.id, p.session, context)) break;
+        if (visit(p.image, p.id, context)) break;
     return true;
+}
+
+uint32_t ProcessSessionId(uint32_t id)
+{
+    const FakeProcess* process = Find(id);
+    return process ? process->session : kUnknownSession;
 }
 
 uint32_t CurrentSessionId() { return kOwnSession; }

@@ -117,7 +117,7 @@ int main()
         // Reaches every entry of the process list, kernel32's CloseHandle among them.
         DWORD self = GetCurrentProcessId();
         Text image;
-        WalkProcesses(SnapshotProcesses, [&](const Text& name, uint32_t id, uint32_t) {
+        WalkProcesses(SnapshotProcesses, [&](const Text& name, uint32_t id) {
             if (id != self) return false;
             image = name;
             return true;
