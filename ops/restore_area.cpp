@@ -13,10 +13,7 @@ const char* const kArea = ".brinkvale";
 // The number of a kept copy's folder, or 0 for anything else.
 unsigned long CopyNumber(const FolderEntry& entry)
 {
-    if (!entry.isFolder || entry.name.empty()) return 0;
-    for (char c : entry.name)
-        if (c < '0' || c > '9') return 0;
-    return std::strtoul(entry.name.c_str(), nullptr, 10);
+    return entry.isFolder && IsDigitsOnly(entry.name) ? std::strtoul(entry.name.c_str(), nullptr, 10) : 0;
 }
 
 unsigned long NewestNumber(const Text& keptFolder)

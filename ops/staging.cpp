@@ -11,14 +11,6 @@ namespace {
 
 Text OwnName() { return std::to_string(CurrentProcessId()); }
 
-bool IsProcessFolderName(const Text& name)
-{
-    if (name.empty()) return false;
-    for (char c : name)
-        if (c < '0' || c > '9') return false;
-    return true;
-}
-
 }  // namespace
 
 Text StagingRoot()
@@ -39,7 +31,7 @@ void ClearAbandonedIn(const Text& parent)
     std::vector<FolderEntry> entries;
     ListFolderEntries(parent, &entries);
     for (const FolderEntry& entry : entries) {
-        if (!entry.isFolder || !IsProcessFolderName(entry.name)) continue;
+        if (!entry.isFolder || !IsDigitsOnly(entry.name)) continue;
         uint32_t owner = uint32_t(std::strtoul(entry.name.c_str(), nullptr, 10));
         // Another running copy of the program may be working in its folder right now.
         if (owner == CurrentProcessId() || !IsProcessAlive(owner)) RemoveStagingTree(JoinTexts(parent, "\\", entry.name));

@@ -158,6 +158,14 @@ Text BytesToText(const char* bytes, size_t size)
 
 size_t ByteCount(const ByteBlock& block) { return block.data ? block.size : 0; }
 
+bool IsDigitsOnly(const Text& text)
+{
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
 void ListAppend(TextList& list, const Text& text) { list.items.push_back(text); }
 
 int ListCount(const TextList& list) { return static_cast<int>(list.items.size()); }

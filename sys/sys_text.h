@@ -38,6 +38,7 @@ Text BytesToText(const char* bytes, size_t size);
 template <size_t N>
 Text BytesToText(const char (&bytes)[N]) { return BytesToText(bytes, N); }
 size_t ByteCount(const ByteBlock& block);
+bool IsDigitsOnly(const Text& text);  // not empty, and only the ASCII digits 0 to 9
 
 void ListAppend(TextList& list, const Text& text);
 int ListCount(const TextList& list);
