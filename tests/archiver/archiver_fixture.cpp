@@ -56,22 +56,6 @@ void InstallStandIn(const std::string& standIn, const std::string& path)
     ASSERT_TRUE(CopyFileA(BinPath(standIn).c_str(), path.c_str(), FALSE)) << path;
 }
 
-std::string UnixPath(const std::string& windowsPath)
-{
-    typedef char*(CDECL * UnixFileName)(const WCHAR*);
-    auto toUnix = reinterpret_cast<UnixFileName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix) return std::string();
-    int length = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
-    std::vector<WCHAR> wide(static_cast<size_t>(length));
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), length);
-    char* unix = toUnix(wide.data());
-    if (!unix) return std::string();
-    std::string result = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
-
 std::string RunZipCheck(const std::vector<std::string>& arguments, DWORD timeoutMs)
 {
     static int calls = 0;

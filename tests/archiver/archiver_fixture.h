@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <string>
 #include <vector>
+#include "support/wide_tree.h"
 
 // A built stand-in archiver (below the test's own folder) with its pack and unpack lines.
 struct StandIn {
@@ -32,8 +33,6 @@ private:
 
 // Copies the built stand-in (e.g. "standin\\winrar\\WinRAR.exe") to path, making its folders.
 void InstallStandIn(const std::string& standIn, const std::string& path);
-// The Unix path of a Windows path, as Wine maps it.
-std::string UnixPath(const std::string& windowsPath);
 
 // Runs tests/archiver/zip_check.py with these arguments (Unix paths where it wants paths) and
 // returns its one line of answer; empty when none came within timeoutMs.

@@ -153,36 +153,6 @@ void OpsWorld::CloseWindowAndWait()
     CloseProgram(program_);
 }
 
-std::string UnixPath(const std::string& windowsPath)
-{
-    using UnixName = char*(CDECL*)(const WCHAR*);
-    auto toUnix = reinterpret_cast<UnixName>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "wine_get_unix_file_name")));
-    if (!toUnix) return std::string();
-    WCHAR wide[MAX_PATH * 2];
-    MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide, MAX_PATH * 2);
-    char* unix = toUnix(wide);
-    if (!unix) return std::string();
-    std::string result = unix;
-    HeapFree(GetProcessHeap(), 0, unix);
-    return result;
-}
-
-bool StartUnixCommand(const std::string& utf8CommandLine)
-{
-    // Unix paths are UTF-8: the command line goes through the wide call so that Wine keeps them.
-    std::vector<WCHAR> wide(utf8CommandLine.size() + 1);
-    MultiByteToWideChar(CP_UTF8, 0, utf8CommandLine.c_str(), -1, wide.data(), int(wide.size()));
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION started = {};
-    if (!CreateProcessW(nullptr, wide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
-        return false;
-    CloseHandle(started.hThread);
-    CloseHandle(started.hProcess);
-    return true;
-}
-
 static const char kExtractScript[] =
     "import sys, zipfile, os\n"
     "z = zipfile.ZipFile(sys.argv[1])\n"

@@ -10,6 +10,7 @@
 
 #include "driver/driver.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 
 // The program's own messages, as the user reads them.
 inline constexpr char kBackupDone[] = "数据备份成功！请勿修改其文件名，将其上传至您的网盘，配合本软件即可进行数据还原。";
@@ -56,9 +57,6 @@ protected:
     HWND window_ = nullptr;
 };
 
-std::string UnixPath(const std::string& windowsPath);
-// Starts a Unix program; Wine cannot wait for it, so callers watch for its effect.
-bool StartUnixCommand(const std::string& utf8CommandLine);
 // The archive unpacked by Python's zipfile into outDir (names decoded as GBK); false on failure.
 bool ExtractWithPython(const std::string& zipPath, const std::string& outDir);
 std::vector<std::string> ZipEntryNames(const std::string& zipPath);

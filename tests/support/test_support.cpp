@@ -1,6 +1,7 @@
 #include "test_support.h"
 #include <vector>
 #include "sys/sys_tree.h"
+#include "wide_tree.h"
 
 std::string BinDir()
 {
@@ -70,26 +71,35 @@ void MakeFolders(const std::string& path)
     }
 }
 
-void RemoveTree(const std::string& path)
+// Wide and in the long-path form, so that names in any script and deep trees go too.
+static void RemoveWideTree(const std::wstring& path)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring full = LongForm(path);
+    DWORD attributes = GetFileAttributesW(full.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return;
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        DeleteFileA(path.c_str());
+    // A linked folder goes as a link: what it leads to may be a fixture's "other drive".
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        RemoveLink(path);
         return;
     }
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &found);
+    SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileW(full.c_str());
+        return;
+    }
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((full + L"\\*").c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            std::string name = found.cFileName;
-            if (name != "." && name != "..") RemoveTree(path + "\\" + name);
-        } while (FindNextFileA(search, &found));
+            std::wstring name = found.cFileName;
+            if (name != L"." && name != L"..") RemoveWideTree(path + L"\\" + name);
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
-    RemoveDirectoryA(path.c_str());
+    RemoveDirectoryW(full.c_str());
 }
+
+void RemoveTree(const std::string& path) { RemoveWideTree(Wide(path)); }
 
 void MakeTree(const std::string& root, const std::vector<std::pair<std::string, std::string>>& entries)
 {
