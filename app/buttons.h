@@ -16,6 +16,6 @@ void UndoFromCommandLine(const Text& account);
 void FillAccountBox(const Text& selectedAccount);
 
 // What the user is told when an operation has ended.
-Text BackupMessage(BackupResult result);
+Text BackupMessage(const BackupOutcome& outcome);
 Text RestoreMessage(const RestoreOutcome& outcome);
 Text UndoMessage(const RestoreOutcome& outcome);

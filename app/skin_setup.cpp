@@ -9,7 +9,8 @@
 #include "sys/sys_held_file.h"
 #include "sys/sys_messages.h"
 #include "sys/sys_resource.h"
-#include "sys/sys_tree.h"
+#include "sys/sys_file_io.h"
+#include "sys/sys_wide_path.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ bool EnsureSkinLibrary(HeldFile* held)
         if (HoldOurEngine(path, engine, held)) return true;
         // Any other file of that name beside the program (a planted library in Downloads, say)
         // would be loaded into it: ours goes in its place, or none is loaded at all.
-        RemoveOneName(path);
+        RemoveOneName(WidenPath(path));
     }
     WriteBytesToFile(path, {engine});
     ChangeFileAttributes(path, kHiddenAttribute);  // hidden alone: every other bit is cleared

@@ -10,6 +10,7 @@
 #include "sys/sys_exit.h"
 #include "sys/sys_files.h"
 #include "sys/sys_messages.h"
+#include "sys/sys_wide_path.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ void FillWindow()
         RegisterFileType(executablePath, "qq", Text(), "QQ数据备份文件", Text());
     }
     BV_PHASE("file_type");
-    // Before the accounts are listed: a restore a kill interrupted leaves no account half in place.
-    FinishInterruptedRestores();
     LocateDataRoot();
+    // Before the accounts are listed: a restore a kill interrupted leaves no account half in place.
+    FinishInterruptedRestores(DataRoot());
     if (!IsWinRarInstalled() && !Is360ZipInstalled()) {
         ShowMessage("您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。");
         EndProgram(0);
@@ -38,9 +39,11 @@ void FillWindow()
         EndProgram(0);
     }
     BV_PHASE("data_root");
+    const Text located = DataRoot();
     ScanAccounts();
     BV_PHASE("scan");
-    TidyRestoreArea();
+    if (!TextEquals(located, DataRoot())) FinishInterruptedRestores(DataRoot());
+    TidyRestoreArea(WidenPath(DataRoot()));
     FillAccountBox(Text());
     BV_PHASE("box_filled");
 }

@@ -1,5 +1,6 @@
 // WinRAR first, 360zip second: found in the registry on every call, driven by four command lines.
 #include "archiver/archiver.h"
+#include "sys/sys_file_io.h"
 #include "sys/sys_files.h"
 #include "sys/sys_registry.h"
 
@@ -9,31 +10,48 @@ static const char* const kZip360Path = "360zip\\DefaultIcon\\";
 // Written by WinRAR's installer for the whole machine, in the view of its own bitness.
 static const char* const kWinRarAppPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe\\";
 
+static Text Unquoted(const Text& program)
+{
+    if (program.size() >= 2 && program.front() == '"' && program.back() == '"') return program.substr(1, program.size() - 2);
+    return program;
+}
+
 static Text ReadZip360Value() { return ReadRegistryText(ClassesRoot, kZip360Path, kNone); }
 
 static Text FindWinRarProgram()
 {
     return WinRarProgram(ReadRegistryText(CurrentUser, kWinRarPath, kNone),
                          ReadRegistryTextInView(LocalMachine, kWinRarAppPath, kNone, View64),
-                         ReadRegistryTextInView(LocalMachine, kWinRarAppPath, kNone, View32));
+                         ReadRegistryTextInView(LocalMachine, kWinRarAppPath, kNone, View32), ProgramFileExists);
+}
+
+bool ProgramFileExists(const Text& program)
+{
+    Text path = Unquoted(program);
+    return !path.empty() && FileSizeOf(WidenPath(path)) >= 0;
 }
 
 bool IsWinRarInstalled() { return !FindWinRarProgram().empty(); }
-bool Is360ZipInstalled() { return !TextEquals(ReadZip360Value(), kNone); }
+// An icon location left behind by an uninstalled 360zip names a program that is gone.
+bool Is360ZipInstalled()
+{
+    Text value = ReadZip360Value();
+    return !TextEquals(value, kNone) && ProgramFileExists(Zip360ProgramPath(value));
+}
 
 Text WinRarProgramPath(const Text& winRarValue) { return JoinTexts(winRarValue, "\\WinRAR.exe"); }
 
 // The folder value exists only for a user who has run WinRAR (and its name holds the folder it
 // was first installed to); App Paths is there for every user of the machine.
-Text WinRarProgram(const Text& folderValue, const Text& appPath64, const Text& appPath32)
+Text WinRarProgram(const Text& folderValue, const Text& appPath64, const Text& appPath32,
+                   bool (*programExists)(const Text& program))
 {
-    if (!TextEquals(folderValue, kNone)) return WinRarProgramPath(folderValue);
+    if (!TextEquals(folderValue, kNone) && programExists(WinRarProgramPath(folderValue)))
+        return WinRarProgramPath(folderValue);
     for (const Text* value : {&appPath64, &appPath32}) {
         if (TextEquals(*value, kNone)) continue;
-        Text program = TrimText(*value);
-        if (program.size() >= 2 && program.front() == '"' && program.back() == '"')
-            program = program.substr(1, program.size() - 2);
-        if (!program.empty()) return program;
+        Text program = Unquoted(TrimText(*value));
+        if (!program.empty() && programExists(program)) return program;
     }
     return Text();
 }

@@ -30,9 +30,12 @@ ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination);
 // The command lines themselves, from the registry values as read ("无" for a value not there).
 Text WinRarProgramPath(const Text& winRarValue);
 // WinRAR's program from this user's folder value, else from the machine's App Paths entry (64-bit
-// view, then 32-bit; a full path, quotes allowed); empty when WinRAR is found in neither.
-Text WinRarProgram(const Text& folderValue, const Text& appPath64, const Text& appPath32);
+// view, then 32-bit; a full path, quotes allowed): the first of them whose program file exists;
+// empty when none does. A value whose program is gone is an uninstalled WinRAR's leftover.
+Text WinRarProgram(const Text& folderValue, const Text& appPath64, const Text& appPath32,
+                   bool (*programExists)(const Text& program));
 Text Zip360ProgramPath(const Text& zip360Value);
+bool ProgramFileExists(const Text& program);  // a file (not a folder) at that path, quotes ignored
 Text WinRarCompressCommand(const Text& program, const Text& source, const Text& target);
 Text Zip360CompressCommand(const Text& program, const Text& source, const Text& target);
 // WinRAR reads its destination as a folder only when it ends with "\"; 360zip takes it as it is.

@@ -12,7 +12,6 @@
 #include "ops/archive_check.h"
 #include "bench_clock.h"
 #include "bench_world.h"
-#include "sys/sys_tree.h"
 
 namespace {
 
@@ -114,6 +113,26 @@ bool ArchiverRunsFor(DWORD parent)
     return found;
 }
 
+struct Entry {
+    std::string name;
+    bool isFolder;
+};
+
+// The bench's own data has ANSI names only.
+std::vector<Entry> ListEntries(const std::string& folder)
+{
+    std::vector<Entry> entries;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return entries;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") entries.push_back({name, (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return entries;
+}
+
 struct StagingCount {
     long long copiedBytes = 0, linkedBytes = 0;
     int copiedFiles = 0, linkedFiles = 0, folders = 0;
@@ -122,9 +141,7 @@ struct StagingCount {
 // A file with one link is a copy; more than one, a second name of the account's own file.
 void CountStaging(const std::string& folder, StagingCount& count)
 {
-    std::vector<FolderEntry> entries;
-    ListFolderEntries(folder, &entries);
-    for (const FolderEntry& entry : entries) {
+    for (const Entry& entry : ListEntries(folder)) {
         std::string path = folder + "\\" + entry.name;
         if (entry.isFolder) {
             ++count.folders;
@@ -197,9 +214,7 @@ void LinkTree(const std::string& from, const std::string& to, std::vector<std::p
 {
     CreateDirectoryA(to.c_str(), nullptr);
     made.emplace_back(to, true);
-    std::vector<FolderEntry> entries;
-    ListFolderEntries(from, &entries);
-    for (const FolderEntry& entry : entries) {
+    for (const Entry& entry : ListEntries(from)) {
         const std::string& name = entry.name;
         if (entry.isFolder) {
             if (top && _stricmp(name.c_str(), "Image") == 0) continue;
@@ -247,10 +262,8 @@ double TimeArchiveCheck(const std::string& backup, int rounds)
 void PrintKeptCopy(const std::string& users, const std::string& account)
 {
     std::string kept = users + "\\.brinkvale\\before-restore\\" + account;
-    std::vector<FolderEntry> copies;
-    ListFolderEntries(kept, &copies);
     std::string newest;
-    for (const FolderEntry& copy : copies)
+    for (const Entry& copy : ListEntries(kept))
         if (newest.empty() || std::stoul(copy.name) > std::stoul(newest)) newest = copy.name;
     StagingCount count;
     if (!newest.empty()) CountStaging(kept + "\\" + newest, count);

@@ -33,11 +33,16 @@ ArchiveFault CheckLocalHeader(const HeldFile& file, const ZipEntry& entry, uint6
     return LocalHeaderAgrees(header.data(), length, entry) ? ArchiveFault::None : ArchiveFault::Damaged;
 }
 
-ArchiveCheck Refused(ArchiveFault fault) { return {fault, Text()}; }
+ArchiveCheck Refused(ArchiveFault fault)
+{
+    ArchiveCheck check;
+    check.fault = fault;
+    return check;
+}
 
 }  // namespace
 
-ArchiveCheck CheckHeldArchive(const HeldFile& file)
+ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
 {
     if (file.handle == nullptr) return Refused(ArchiveFault::Unreadable);
     size_t tailSize = file.size < kZipTailSize ? static_cast<size_t>(file.size) : kZipTailSize;
@@ -70,17 +75,19 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file)
         ArchiveFault fault = JudgeEntry(entry, &check.account);
         if (fault == ArchiveFault::None) fault = CheckLocalHeader(file, entry, place.offset, header);
         if (fault != ArchiveFault::None) return Refused(fault);
+        ArchivedItem item;
+        if (listItems && ArchivedItemOf(entry, &item)) check.items.push_back(std::move(item));
     }
     if (seen != place.count) return Refused(ArchiveFault::Damaged);
     if (seen == 0) return Refused(ArchiveFault::NotOneAccount);
     return check;
 }
 
-ArchiveCheck CheckBackupArchive(const Text& path)
+ArchiveCheck CheckBackupArchive(const Text& path, bool listItems)
 {
     HeldFile file;
     if (!HoldFile(path, &file)) return Refused(ArchiveFault::Unreadable);
-    ArchiveCheck check = CheckHeldArchive(file);
+    ArchiveCheck check = CheckHeldArchive(file, listItems);
     ReleaseHeldFile(file);
     return check;
 }

@@ -7,6 +7,7 @@
 
 // Reads only the archive's own records: the end records, the central directory, and each entry's
 // local header. The caller keeps the file held until the archiver has finished unpacking it.
-ArchiveCheck CheckHeldArchive(const HeldFile& file);
+// listItems: the check also lists what the archive holds (ArchiveCheck::items).
+ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems = false);
 // Holds the file for the length of the check only.
-ArchiveCheck CheckBackupArchive(const Text& path);
+ArchiveCheck CheckBackupArchive(const Text& path, bool listItems = false);

@@ -1,47 +1,116 @@
 #include "ops/backup.h"
 
+#include <vector>
+
 #include "archiver/archiver.h"
+#include "ops/archive_check.h"
 #include "ops/staging.h"
-#include "qq/data_root.h"
+#include "ops/verify.h"
+#include "sys/sys_file_io.h"
 #include "sys/sys_files.h"
+#include "sys/sys_folders.h"
 #include "sys/sys_tree.h"
+
+namespace {
 
 // The chat pictures of each client: the old one's, and the current one's (a folder per month).
 // Faces, videos, received files and the message databases stay in the backup.
-static const char* const kPictureFolders[] = {"Image", "nt_qq\\nt_data\\Pic"};
+const wchar_t* const kPictureFolders[] = {L"Image", L"nt_qq\\nt_data\\Pic"};
 
-// The folder the archiver packs: the account itself, or a staging copy of it without the
-// pictures. The copy bears the account's name, so the entry names are the same either way.
-static Text FolderToPack(const Text& account, bool skipPictures)
+struct Packing {
+    Text source;                  // the folder the archiver packs, as its command line names it
+    std::vector<TreeItem> items;  // every file and folder it holds
+};
+
+BackupOutcome Ended(BackupResult result, const Text& account = Text(), const std::wstring& path = std::wstring(),
+                    uint32_t error = 0)
 {
-    Text accountFolder = JoinTexts(DataRoot(), account);
-    if (!skipPictures) return accountFolder;
-    TextList present;
-    for (const char* folder : kPictureFolders)
-        if (IsFolderPath(JoinTexts(accountFolder, "\\", folder))) ListAppend(present, folder);
-    if (ListCount(present) == 0) return accountFolder;
-    Text staged = JoinTexts(OwnStagingFolder(), "\\", account);
-    if (!StageFolderWithout(accountFolder, staged, present)) return Text();
-    return staged;
+    BackupOutcome outcome;
+    outcome.result = result;
+    if (!path.empty()) outcome.file = JoinPath(WidenText(account), path);
+    outcome.error = error;
+    return outcome;
 }
 
-BackupResult BackupAccount(const Text& account, bool skipPictures, const Text& backupFile)
+BackupOutcome FromFault(const Text& account, const WidePath& accountFolder, const TreeFault& fault)
+{
+    if (fault.error == kStoppedOnRequest) return Ended(BackupResult::Stopped);
+    // Named as the user knows it: below the account, not below the program's own copy.
+    std::wstring shown = fault.path.compare(0, accountFolder.size(), accountFolder) == 0
+                             ? fault.path.substr(std::min(fault.path.size(), accountFolder.size() + 1))
+                             : LeafOf(fault.path);
+    return Ended(BackupResult::TakeAsideFailed, account, shown, fault.error);
+}
+
+// What the archiver packs: the account itself, or a copy of it aside without the pictures. The
+// copy bears the account's name, so the entry names are the same either way; a folder linked into
+// the account is in it as a folder of its own, as the archiver would pack it from the account.
+bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures, JobWatch& watch, Packing* packing,
+                   BackupOutcome* failed)
+{
+    const WidePath accountFolder = WidenPath(JoinTexts(dataRoot, account));
+    ExcludedFolders present;
+    if (skipPictures)
+        for (const wchar_t* folder : kPictureFolders)
+            if (IsFolder(JoinPath(accountFolder, folder))) present.push_back(folder);
+    TreeFault fault;
+    if (present.empty()) {
+        packing->source = JoinTexts(dataRoot, account);
+        if (WalkTree(accountFolder, present, &packing->items, &fault, &watch)) return true;
+    } else {
+        watch.EnterStep(JobStep::TakingAside);
+        const Text staged = JoinTexts(OwnStagingFolderText(), "\\", account);
+        packing->source = staged;
+        if (StageTreeWithout(accountFolder, WidenPath(staged), present, &packing->items, &fault, &watch)) return true;
+    }
+    *failed = FromFault(account, accountFolder, fault);
+    return false;
+}
+
+// The new archive read with the restore's own check, then compared with what was packed.
+BackupOutcome VerifyArchive(const Text& archive, const Text& account, const std::vector<TreeItem>& packed)
+{
+    ArchiveCheck check = CheckBackupArchive(archive, true);
+    if (check.fault != ArchiveFault::None || !TextEquals(check.account, account)) return Ended(BackupResult::NotCheckable);
+    FirstDifference difference = FirstMissingFromArchive(packed, check.items);
+    if (difference.kind == Difference::Missing) return Ended(BackupResult::FileMissing, account, difference.path);
+    if (difference.kind == Difference::SizeDiffers) return Ended(BackupResult::FileDiffers, account, difference.path);
+    return Ended(BackupResult::Done);
+}
+
+}  // namespace
+
+BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skipPictures, const Text& backupFile,
+                            JobWatch& watch)
 {
     ClearAbandonedStaging();
     const Text target = JoinTexts(GetSpecialFolder(TemporaryFolder), account);
     const Text archive = ArchiveOf(target);
-    Text source = FolderToPack(account, skipPictures);
-    ArchiverResult packed;
-    if (!source.empty()) packed = CompressFolder(source, target);
+    Packing packing;
+    BackupOutcome outcome;
+    if (!PrepareSource(dataRoot, account, skipPictures, watch, &packing, &outcome)) {
+        RemoveOwnStagingFolder();
+        return outcome;
+    }
+    watch.EnterStep(JobStep::Packing);
+    ArchiverResult packed = CompressFolder(packing.source, target);
     RemoveOwnStagingFolder();
 
-    if (!packed.Succeeded() || FileSizeOf(archive) <= 0) {
+    if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0) {
         RemoveFile(archive);
-        return BackupResult::PackFailed;
+        return Ended(BackupResult::PackFailed);
     }
-    if (!MoveFileReplacing(archive, backupFile)) {
+    watch.EnterStep(JobStep::Verifying);
+    outcome = VerifyArchive(archive, account, packing.items);
+    if (outcome.result != BackupResult::Done) {
         RemoveFile(archive);
-        return BackupResult::MoveFailed;
+        return outcome;
     }
-    return BackupResult::Done;
+    watch.EnterStep(JobStep::Saving);
+    SysStatus moved = MoveFileReplacing(WidenPath(archive), WidenPath(backupFile));
+    if (!moved) {
+        RemoveFile(archive);
+        return Ended(BackupResult::MoveFailed, Text(), std::wstring(), moved.error);
+    }
+    return outcome;
 }

@@ -1,9 +1,30 @@
 // One account folder packed into a backup file the user named: the pictures left out on request
-// without changing the account, and an earlier file at that path replaced only by a finished one.
+// without changing the account, the new backup compared with what was packed, and an earlier file
+// at that path replaced only by a finished, whole one.
 #pragma once
+#include <cstdint>
+#include <string>
+#include "sys/sys_job.h"
 #include "sys/sys_text.h"
 
-enum class BackupResult { Done, PackFailed, MoveFailed };
+enum class BackupResult {
+    Done,
+    Stopped,          // the user asked the job to stop; everything is as before
+    TakeAsideFailed,  // a file or folder of the account could not be read or taken aside
+    PackFailed,       // the archiver made no archive
+    NotCheckable,     // the archive it made is not one the restore would accept
+    FileMissing,      // the archive lacks a file of the account
+    FileDiffers,      // the archive holds a file of the account with another size
+    MoveFailed,       // the finished backup could not be put at the chosen path
+};
 
-// account: a folder name below DataRoot; backupFile: the full path the user chose.
-BackupResult BackupAccount(const Text& account, bool skipPictures, const Text& backupFile);
+struct BackupOutcome {
+    BackupResult result = BackupResult::Done;
+    std::wstring file;   // the file it is about, as "account\path" below the data folder
+    uint32_t error = 0;  // the system's reason, when the system gave one
+};
+
+// dataRoot: the data folder, ending with "\"; account: a folder name below it; backupFile: the
+// full path the user chose.
+BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skipPictures, const Text& backupFile,
+                            JobWatch& watch);

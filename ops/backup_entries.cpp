@@ -1,5 +1,6 @@
 #include "ops/backup_entries.h"
 #include "sys/sys_codepage.h"
+#include "sys/sys_wide_path.h"
 
 namespace {
 
@@ -84,8 +85,28 @@ ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries)
     ArchiveCheck check;
     for (const ZipEntry& entry : entries) {
         ArchiveFault fault = JudgeEntry(entry, &check.account);
-        if (fault != ArchiveFault::None) return {fault, Text()};
+        if (fault != ArchiveFault::None) {
+            ArchiveCheck refused;
+            refused.fault = fault;
+            return refused;
+        }
     }
     if (entries.empty()) check.fault = ArchiveFault::NotOneAccount;
     return check;
+}
+
+bool ArchivedItemOf(const ZipEntry& entry, ArchivedItem* item)
+{
+    std::wstring name = entry.hasUnicodePath ? Utf8ToWide(entry.unicodePath)
+                                             : entry.utf8 ? Utf8ToWide(entry.name) : WidenText(entry.name);
+    for (wchar_t& c : name)
+        if (c == L'/') c = L'\\';
+    size_t first = name.find(L'\\');
+    if (first == std::wstring::npos) return false;
+    item->isFolder = name.back() == L'\\';
+    if (item->isFolder) name.pop_back();
+    if (name.size() <= first + 1) return false;
+    item->path = name.substr(first + 1);
+    item->size = entry.unpackedSize;
+    return true;
 }

@@ -1,6 +1,7 @@
 // What the entries of a backup archive may be: names that stay below one account folder, and no
 // links. Judged from the directory's entries alone; no file is read here.
 #pragma once
+#include <string>
 #include <vector>
 #include "ops/zip_directory.h"
 #include "sys/sys_text.h"
@@ -14,11 +15,22 @@ enum class ArchiveFault {
     Unreadable,     // the file cannot be opened or read
 };
 
+struct ArchivedItem {
+    std::wstring path;  // below the account folder, "\" between names, no final separator
+    bool isFolder = false;
+    uint64_t size = 0;  // unpacked bytes of a file
+};
+
 struct ArchiveCheck {
     ArchiveFault fault = ArchiveFault::None;
     Text account;  // the single top-level folder, in ANSI, when nothing is wrong
     uint64_t unpackedBytes = 0;  // what unpacking every entry writes
+    std::vector<ArchivedItem> items;  // filled only when the caller asks for it
 };
+
+// The entry's name below its account folder as unpacking writes it; false for the account
+// folder's own entry.
+bool ArchivedItemOf(const ZipEntry& entry, ArchivedItem* item);
 
 // Judges one entry. account holds the top-level folder of the entries judged before it (empty
 // before the first), and is set from the first.

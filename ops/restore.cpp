@@ -7,193 +7,249 @@
 #include "ops/restore_area.h"
 #include "ops/staging.h"
 #include "ops/swap.h"
-#include "ops/unpacking_name.h"
+#include "ops/unpacking_file.h"
+#include "ops/verify.h"
 #include "qq/data_root.h"
 #include "qq/process_guard.h"
-#include "sys/sys_files.h"
+#include "sys/sys_find.h"
+#include "sys/sys_folders.h"
 #include "sys/sys_held_file.h"
-#include "sys/sys_paths.h"
 #include "sys/sys_tree.h"
 
 namespace {
 
 const char* const kRestorePrompt = "检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据还原？";
 
-// How the archiver gets to see the backup under a ".zip" name: a second name for the same file
-// (the user's file never leaves its own name), or, where the volume has no hard links, a rename.
-// Where the backup's folder cannot be written at all (a read-only share or disc), or the file is
-// held and cannot be renamed, the name is given in the program's staging folder: a link there,
-// or a copy of the held, checked bytes.
-enum class Unpacking { None, AsIs, Link, Renamed, Staged };
-
-struct UnpackingFile {
-    Unpacking how = Unpacking::None;
-    Text name;
-};
-
-// Second names of this very file are what interrupted restores left behind; taken away before the
-// file is held, as a held file's names cannot be removed.
-void ClearLeftUnpackingNames(const Text& path)
+RestoreOutcome Ended(RestoreResult result)
 {
-    Text name = UnpackingName(path);
-    if (TextEquals(LowerText(name), LowerText(path))) return;
-    for (int n = 1; FileExists(name) && n < 1000; ++n) {
-        if (IsSameFile(name, path)) RemoveOneName(name);
-        name = AlternativeUnpackingName(path, n);
-    }
-}
-
-UnpackingFile GiveUnpackingName(const Text& path)
-{
-    ClearAbandonedStaging();
-    Text name = UnpackingName(path);
-    if (TextEquals(LowerText(name), LowerText(path))) return {Unpacking::AsIs, path};
-    // A file that already bears the name is someone's own: it is neither unpacked nor touched.
-    for (int n = 1; FileExists(name) && n < 1000; ++n) name = AlternativeUnpackingName(path, n);
-    if (FileExists(name)) return {};
-    if (MakeHardLink(name, path)) return {Unpacking::Link, name};
-    RenameFile(path, name);
-    if (FileExists(name) && !FileExists(path)) return {Unpacking::Renamed, name};
-    if (FileExists(name)) return {};
-
-    // The own staging folder was emptied above with the abandoned ones: the name is free.
-    Text staged = JoinTexts(OwnStagingFolder(), "\\", FileNamePart(UnpackingName(path)));
-    if (MakeHardLink(staged, path) || CopyToNewFile(path, staged)) return {Unpacking::Staged, staged};
-    RemoveOwnStagingFolder();
-    return {};
-}
-
-void TakeBackUnpackingName(const UnpackingFile& file, const Text& path)
-{
-    if (file.how == Unpacking::Link) RemoveOneName(file.name);
-    if (file.how == Unpacking::Renamed) RenameFile(file.name, path);
-    if (file.how == Unpacking::Staged) RemoveOwnStagingFolder();
+    RestoreOutcome outcome;
+    outcome.result = result;
+    return outcome;
 }
 
 // Room for every byte the archiver will write, with a little over for the file system's own.
-bool HasRoomFor(const Text& dataRoot, uint64_t bytes)
+bool HasRoomFor(const WidePath& root, uint64_t bytes)
 {
-    int64_t free = FreeBytesFor(dataRoot);
+    int64_t free = FreeBytesFor(root);
     uint64_t needed = bytes + bytes / 100 + (16u << 20);
     return free < 0 || uint64_t(free) >= needed;
 }
 
 // The account folder the archiver made, by its name on disk, when it made that and nothing else.
-Text UnpackedAccount(const Text& unpackFolder, const Text& account)
+std::wstring UnpackedAccount(const WidePath& unpackFolder, const Text& account)
 {
-    std::vector<FolderEntry> entries;
-    if (!ListFolderEntries(unpackFolder, &entries) || entries.size() != 1) return Text();
-    const FolderEntry& made = entries[0];
-    if (!made.isFolder || made.isLink || !TextEquals(LowerText(made.name), LowerText(account))) return Text();
+    std::vector<FoundEntry> entries;
+    if (!ListFolder(unpackFolder, &entries) || entries.size() != 1) return std::wstring();
+    const FoundEntry& made = entries[0];
+    if (!made.IsFolder() || made.IsLink() || !SameName(made.name, WidenText(account))) return std::wstring();
     return made.name;
 }
 
-RestoreOutcome Ended(RestoreResult result, ArchiveFault fault = ArchiveFault::None, const Text& account = Text())
-{
-    RestoreOutcome outcome;
-    outcome.result = result;
-    outcome.fault = fault;
-    outcome.account = account;
-    return outcome;
-}
+// A database's write-ahead log, shared memory and rollback journal belong to the state of the
+// database they lie beside: beside the backup's older database they would be replayed onto it.
+const wchar_t* const kCompanionSuffixes[] = {L"-wal", L"-shm", L"-journal"};
 
-// The checked archive unpacked into the own work folder; *incoming is the account folder it made.
-RestoreResult UnpackAside(const Text& path, HeldFile& held, const Text& account, const Text& work, Text* incoming)
+bool IsCompanionOfRestoredDatabase(const std::wstring& path, const TreeIndex& restored)
 {
-    UnpackingFile file = GiveUnpackingName(path);
-    if (file.how == Unpacking::None) {
-        ReleaseHeldFile(held);
-        return RestoreResult::Unreadable;
+    for (const wchar_t* suffix : kCompanionSuffixes) {
+        size_t length = wcslen(suffix);
+        if (path.size() <= length || !SameName(path.substr(path.size() - length), suffix)) continue;
+        auto database = restored.find(FoldNameCase(path.substr(0, path.size() - length)));
+        if (database != restored.end() && !database->second.isFolder) return true;
     }
-    Text unpackFolder = JoinTexts(OwnFolderIn(work), "\\unpack");
-    MakeFolder(unpackFolder);
-    ArchiverResult unpacked = ExtractArchive(file.name, unpackFolder);
-    ReleaseHeldFile(held);
-    TakeBackUnpackingName(file, path);
-    Text made = unpacked.Succeeded() ? UnpackedAccount(unpackFolder, account) : Text();
-    if (made.empty()) return RestoreResult::UnpackFailed;
-    *incoming = JoinTexts(unpackFolder, "\\", made);
-    return RestoreResult::Done;
+    return false;
 }
 
-// The unpacked account takes the place of the current one, which is kept whole; files only the
-// current one had are given to the new one too, so it ends as an unpacking over it would leave it.
-RestoreResult SwapInAccount(const Text& root, const Text& account, const Text& incoming)
+// One restore from its check to its swap; outcome says how it ended.
+struct Restore {
+    Text path;
+    JobWatch* watch = nullptr;
+    HeldFile held;
+    ArchiveCheck check;
+    AccountPlace place;
+    WidePath work;
+    WidePath incoming;
+    TreeIndex unpacked;
+    RestoreOutcome outcome;
+
+    bool Fail(RestoreResult result, const std::wstring& file = std::wstring(), uint32_t error = 0)
+    {
+        outcome.result = error == kStoppedOnRequest ? RestoreResult::Stopped : result;
+        if (!file.empty()) outcome.file = JoinPath(WidenText(check.account), file);
+        outcome.error = error == kStoppedOnRequest ? 0 : error;
+        return false;
+    }
+    bool Stopped() { return watch->StopWanted() && !Fail(RestoreResult::Stopped); }
+};
+
+// Held from the check until the archiver is done: nobody can change what was checked.
+bool CheckBackup(Restore& r)
 {
-    const Text target = JoinTexts(root, account);
-    if (IsFolderPath(target) && !LinkMissingEntries(target, incoming)) return RestoreResult::SwapFailed;
-    const Text kept = KeptFolder(root, KeptKind::BeforeRestore, account);
-    SwapPlan plan{root, account, incoming, NextKeptCopy(kept)};
-    if (SwapFolders(plan) != SwapResult::Done) return RestoreResult::SwapFailed;
-    NoteLastRestored(root, account);
-    return RestoreResult::Done;
+    r.watch->EnterStep(JobStep::Checking);
+    if (!r.path.empty()) ClearLeftUnpackingNames(r.path);
+    if (r.path.empty() || !HoldFile(r.path, &r.held)) return r.Fail(RestoreResult::Unreadable);
+    r.check = CheckHeldArchive(r.held, true);
+    // A backup this program made holds an account folder; anything else in the data folder (the
+    // client's shared folders) is not restored over.
+    if (r.check.fault == ArchiveFault::None && !IsAccountFolderName(r.check.account))
+        r.check.fault = ArchiveFault::NotOneAccount;
+    r.outcome.fault = r.check.fault;
+    if (r.check.fault == ArchiveFault::Unreadable) return r.Fail(RestoreResult::Unreadable);
+    if (r.check.fault != ArchiveFault::None) return r.Fail(RestoreResult::Refused);
+    return true;
+}
+
+bool FindPlace(Restore& r, const Text& dataRoot)
+{
+    r.outcome.placeFault = FindAccountPlace(dataRoot, r.check.account, &r.place);
+    if (r.outcome.placeFault != PlaceFault::None) return r.Fail(RestoreResult::Unplaceable);
+    r.outcome.areaRoot = r.place.root;
+    r.work = WorkFolderOf(r.place.root);
+    ClearAbandonedIn(r.work);
+    MakeFolderChain(r.place.root);
+    if (!HasRoomFor(r.place.root, r.check.unpackedBytes)) return r.Fail(RestoreResult::NoSpace);
+    return !r.Stopped();
+}
+
+// The checked archive unpacked into the own work folder beside the account.
+bool UnpackAside(Restore& r)
+{
+    r.watch->EnterStep(JobStep::Unpacking);
+    UnpackingFile file = GiveUnpackingName(r.path);
+    if (file.how == Unpacking::None) return r.Fail(RestoreResult::Unreadable);
+    const WidePath unpackFolder = JoinPath(OwnFolderIn(r.work), L"unpack");
+    MakeFolder(unpackFolder);
+    Text destination;
+    ExactAnsiOf(ShownPath(unpackFolder), &destination);  // the place was found nameable
+    ArchiverResult unpacked = ExtractArchive(file.name, destination);
+    ReleaseHeldFile(r.held);
+    TakeBackUnpackingName(file, r.path);
+    std::wstring made = unpacked.Succeeded() ? UnpackedAccount(unpackFolder, r.check.account) : std::wstring();
+    if (made.empty()) return r.Fail(RestoreResult::UnpackFailed);
+    r.incoming = JoinPath(unpackFolder, made);
+    return !r.Stopped();
+}
+
+// One walk of the unpacked folder serves the comparison with the backup and the carrying after it.
+bool CompareWithBackup(Restore& r)
+{
+    r.watch->EnterStep(JobStep::Comparing);
+    std::vector<TreeItem> items;
+    TreeFault fault;
+    if (!WalkTree(r.incoming, ExcludedFolders(), &items, &fault, r.watch))
+        return r.Fail(RestoreResult::UnpackDiffers, std::wstring(), fault.error);
+    r.unpacked = IndexTree(std::move(items));
+    FirstDifference difference = FirstMissingFromTree(r.check.items, r.unpacked);
+    if (difference.kind != Difference::None) return r.Fail(RestoreResult::UnpackDiffers, difference.path);
+    return true;
+}
+
+// Files only the current account has are given to the unpacked one too, so it ends as an
+// unpacking over the account would leave it; the current account itself is kept whole.
+bool CarryNewerFiles(Restore& r)
+{
+    const WidePath current = AccountPath(r.place);
+    if (!IsFolder(current)) return true;
+    r.watch->EnterStep(JobStep::Carrying);
+    TreeFault fault;
+    if (CarryMissingEntries(current, r.incoming, r.unpacked, IsCompanionOfRestoredDatabase, &fault, r.watch)) return true;
+    std::wstring file = fault.path.compare(0, current.size(), current) == 0
+                            ? fault.path.substr(std::min(fault.path.size(), current.size() + 1))
+                            : LeafOf(fault.path);
+    return r.Fail(RestoreResult::CarryFailed, file, fault.error);
+}
+
+bool SwapIn(Restore& r, const WidePath& dataArea)
+{
+    r.watch->EnterStep(JobStep::Swapping);
+    r.watch->BeyondStopping();
+    const WidePath kept = KeptFolder(r.place.root, KeptKind::BeforeRestore, WidenText(r.check.account));
+    SwapPlan plan{AccountPath(r.place), r.incoming, NextKeptCopy(kept)};
+    SwapOutcome swapped = SwapFolders(plan, dataArea);
+    if (swapped.result == SwapResult::LeftAside) {
+        r.outcome.keptAt = plan.aside;
+        return r.Fail(RestoreResult::LeftAside, std::wstring(), swapped.error);
+    }
+    if (swapped.result != SwapResult::Done) return r.Fail(RestoreResult::SwapFailed, std::wstring(), swapped.error);
+    return true;
 }
 
 }  // namespace
 
-void FinishInterruptedRestores() { FinishInterruptedSwaps(); }
+void FinishInterruptedRestores(const Text& dataRoot) { FinishInterruptedSwaps(AreaOf(WidenPath(dataRoot))); }
 
-void TidyRestoreArea()
+void TidyRestoreArea(const WidePath& root)
 {
-    ClearAbandonedIn(RestoreWork(DataRoot()));
-    DropOlderKeptCopiesOfEveryAccount(DataRoot());
+    if (root.empty()) return;
+    ClearAbandonedIn(WorkFolderOf(root));
+    DropOlderKeptCopiesOfEveryAccount(root);
 }
 
-RestoreOutcome RestoreBackup(const Text& path)
+RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch)
 {
-    FinishInterruptedRestores();
     LocateDataRoot();
+    FinishInterruptedRestores(DataRoot());
     ScanAccounts();
-    if (!EndQqIfRunning(kRestorePrompt)) return Ended(RestoreResult::Declined);
+    FinishInterruptedRestores(DataRoot());
+    if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
     const Text root = DataRoot();
-    const Text work = RestoreWork(root);
-    ClearAbandonedIn(work);
 
-    // Held from the check until the archiver is done: nobody can change what was checked.
-    HeldFile held;
-    if (!path.empty()) ClearLeftUnpackingNames(path);
-    if (path.empty() || !HoldFile(path, &held)) return Ended(RestoreResult::Unreadable);
-    ArchiveCheck check = CheckHeldArchive(held);
-    // A backup this program made holds an account folder; anything else in the data folder
-    // (the client's shared folders) is not restored over.
-    if (check.fault == ArchiveFault::None && !IsAccountFolderName(check.account))
-        check.fault = ArchiveFault::NotOneAccount;
-    if (check.fault != ArchiveFault::None) {
-        ReleaseHeldFile(held);
-        return Ended(check.fault == ArchiveFault::Unreadable ? RestoreResult::Unreadable : RestoreResult::Refused,
-                     check.fault);
-    }
-    MakeFolderChain(FolderPart(root));
-    if (!HasRoomFor(root, check.unpackedBytes)) {
-        ReleaseHeldFile(held);
-        return Ended(RestoreResult::NoSpace);
-    }
-
-    Text incoming;
-    RestoreResult result = UnpackAside(path, held, check.account, work, &incoming);
-    if (result == RestoreResult::Done) result = SwapInAccount(root, FileNamePart(incoming), incoming);
-    RemoveOwnFolderIn(work);
-    if (result != RestoreResult::Done) return Ended(result);
+    Restore r;
+    r.path = path;
+    r.watch = &watch;
+    bool done = CheckBackup(r) && FindPlace(r, root) && UnpackAside(r) && CompareWithBackup(r) && CarryNewerFiles(r) &&
+                SwapIn(r, AreaOf(WidenPath(root)));
+    ReleaseHeldFile(r.held);
+    if (!r.work.empty()) RemoveOwnFolderIn(r.work);
+    if (!done) return r.outcome;
+    NoteLastRestored(WidenPath(root), r.check.account);
     // Found afresh, so that the account list holds the account the restore made.
     LocateDataRoot();
     ScanAccounts();
-    return Ended(RestoreResult::Done, ArchiveFault::None, FileNamePart(incoming));
+    r.outcome.result = RestoreResult::Done;
+    r.outcome.account = r.check.account;
+    return r.outcome;
 }
 
-RestoreOutcome UndoRestore(const Text& account)
+RestoreOutcome UndoRestore(const Text& account, JobWatch& watch)
 {
-    FinishInterruptedRestores();
     LocateDataRoot();
+    FinishInterruptedRestores(DataRoot());
     ScanAccounts();
+    FinishInterruptedRestores(DataRoot());
     const Text root = DataRoot();
-    const Text name = account.empty() ? LastRestored(root) : account;
-    const Text kept = name.empty() ? Text() : NewestKeptCopy(KeptFolder(root, KeptKind::BeforeRestore, name));
-    if (kept.empty()) return Ended(RestoreResult::NothingToUndo, ArchiveFault::None, name);
-    if (!EndQqIfRunning(kRestorePrompt)) return Ended(RestoreResult::Declined);
-    const Text keptBeforeUndo = KeptFolder(root, KeptKind::BeforeUndo, name);
-    SwapPlan plan{root, name, kept, NextKeptCopy(keptBeforeUndo)};
-    if (SwapFolders(plan) != SwapResult::Done) return Ended(RestoreResult::SwapFailed, ArchiveFault::None, name);
+    const Text name = account.empty() ? LastRestored(WidenPath(root)) : account;
+    RestoreOutcome outcome;
+    outcome.account = name;
+    AccountPlace place;
+    outcome.placeFault = name.empty() ? PlaceFault::None : FindAccountPlace(root, name, &place);
+    if (outcome.placeFault != PlaceFault::None) {
+        outcome.result = RestoreResult::Unplaceable;
+        return outcome;
+    }
+    const WidePath kept = name.empty() ? WidePath() : NewestKeptCopy(KeptFolder(place.root, KeptKind::BeforeRestore, WidenText(name)));
+    if (kept.empty()) {
+        outcome.result = RestoreResult::NothingToUndo;
+        return outcome;
+    }
+    if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
+    watch.EnterStep(JobStep::Swapping);
+    watch.BeyondStopping();
+    outcome.areaRoot = place.root;
+    SwapPlan plan{AccountPath(place), kept, NextKeptCopy(KeptFolder(place.root, KeptKind::BeforeUndo, WidenText(name)))};
+    SwapOutcome swapped = SwapFolders(plan, AreaOf(WidenPath(root)));
+    outcome.error = swapped.error;
+    if (swapped.result == SwapResult::LeftAside) {
+        outcome.result = RestoreResult::LeftAside;
+        outcome.keptAt = plan.aside;
+        return outcome;
+    }
+    if (swapped.result != SwapResult::Done) {
+        outcome.result = RestoreResult::SwapFailed;
+        return outcome;
+    }
     LocateDataRoot();
     ScanAccounts();
-    return Ended(RestoreResult::Done, ArchiveFault::None, name);
+    outcome.result = RestoreResult::Done;
+    return outcome;
 }

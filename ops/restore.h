@@ -1,36 +1,49 @@
 // A backup file put in place of its account's folder, from the Restore button or an opened ".qq"
-// file: checked before any archiver sees it, unpacked aside, swapped in whole, and what it
-// replaced kept until that account's next restore; and the undo that puts that back.
+// file: checked before any archiver sees it, unpacked aside, compared with its backup, swapped in
+// whole, and what it replaced kept; and the undo that puts that back.
 #pragma once
+#include <cstdint>
+#include <string>
+#include "ops/account_place.h"
 #include "ops/backup_entries.h"
+#include "sys/sys_job.h"
 #include "sys/sys_text.h"
 
 enum class RestoreResult {
     Done,
     Declined,       // QQ runs and the user chose not to end it
+    Stopped,        // the user asked the job to stop; everything is as before
     Unreadable,     // the file cannot be read
     Refused,        // the archive check refused it: see fault
-    NoSpace,        // the data folder's volume cannot hold the unpacked backup
-    UnpackFailed,   // the archiver did not unpack it whole
+    Unplaceable,    // the account folder is a link that cannot be restored into: see placeFault
+    NoSpace,        // the volume cannot hold the unpacked backup
+    UnpackFailed,   // the archiver did not unpack it
+    UnpackDiffers,  // what it unpacked is not what the backup holds: see file
+    CarryFailed,    // a file only the current account has could not be kept: see file and error
     SwapFailed,     // the account folder could not be replaced; it is as it was
+    LeftAside,      // the account folder could be neither replaced nor put back: it is at keptAt
     NothingToUndo,  // no kept copy of the account
 };
 
 struct RestoreOutcome {
     RestoreResult result = RestoreResult::Declined;
     ArchiveFault fault = ArchiveFault::None;
-    Text account;  // the account the restore or undo put in place
+    PlaceFault placeFault = PlaceFault::None;
+    Text account;        // the account the restore or undo put in place
+    std::wstring file;   // the file the failure is about, as "account\path"
+    uint32_t error = 0;  // the system's reason, when the system gave one
+    WidePath keptAt;     // where the account folder is when it was left aside
+    WidePath areaRoot;   // the folder beside which the restore worked and kept what it replaced
 };
 
-RestoreOutcome RestoreBackup(const Text& path);
+RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch);
 
 // Puts back what the last restore of the account (of the last restore, when none is named)
 // replaced; what it takes out is kept in turn.
-RestoreOutcome UndoRestore(const Text& account);
+RestoreOutcome UndoRestore(const Text& account, JobWatch& watch);
 
-// At a start: a restore a kill interrupted is finished or dropped.
-void FinishInterruptedRestores();
-// In the current data folder: the work folders of runs that ended cleared, and of each account's
-// kept copies all but the newest. A restore leaves this until the user has read how it went, as
-// taking away a whole replaced account can take a while.
-void TidyRestoreArea();
+// A restore a kill interrupted is finished or dropped, in the data folder of root.
+void FinishInterruptedRestores(const Text& dataRoot);
+// Beside root: the work folders of runs that ended cleared, and of each account's kept copies all
+// but the newest. A restore leaves this until the user has read how it went.
+void TidyRestoreArea(const WidePath& root);

@@ -1,88 +1,92 @@
 #include "ops/restore_area.h"
 
-#include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
+#include "sys/sys_file_io.h"
+#include "sys/sys_find.h"
+#include "sys/sys_folders.h"
 #include "sys/sys_tree.h"
 
 namespace {
 
-const char* const kArea = ".brinkvale";
+const wchar_t* const kArea = L".brinkvale";
 
 // The number of a kept copy's folder, or 0 for anything else.
-unsigned long CopyNumber(const FolderEntry& entry)
+unsigned long CopyNumber(const FoundEntry& entry)
 {
-    return entry.isFolder && IsDigitsOnly(entry.name) ? std::strtoul(entry.name.c_str(), nullptr, 10) : 0;
+    return entry.IsFolder() && !entry.IsLink() && IsDigitsOnlyName(entry.name) && entry.name.size() <= 9 ? std::wcstoul(entry.name.c_str(), nullptr, 10)
+                                                                           : 0;
 }
 
-unsigned long NewestNumber(const Text& keptFolder)
+unsigned long NewestNumber(const WidePath& keptFolder)
 {
-    std::vector<FolderEntry> entries;
-    ListFolderEntries(keptFolder, &entries);
+    std::vector<FoundEntry> entries;
+    ListFolder(keptFolder, &entries);
     unsigned long newest = 0;
-    for (const FolderEntry& entry : entries)
+    for (const FoundEntry& entry : entries)
         if (CopyNumber(entry) > newest) newest = CopyNumber(entry);
     return newest;
 }
 
-Text LastRestoredFile(const Text& dataRoot) { return JoinTexts(RestoreArea(dataRoot), "\\last-restore"); }
+WidePath LastRestoredFile(const WidePath& dataRoot) { return JoinPath(AreaOf(dataRoot), L"last-restore"); }
+
+WidePath KeptRoot(const WidePath& root, KeptKind kind)
+{
+    return JoinPath(AreaOf(root), kind == KeptKind::BeforeRestore ? L"before-restore" : L"before-undo");
+}
+
+void DropOlderKeptCopies(const WidePath& keptFolder)
+{
+    unsigned long newest = NewestNumber(keptFolder);
+    std::vector<FoundEntry> entries;
+    ListFolder(keptFolder, &entries);
+    for (const FoundEntry& entry : entries)
+        if (CopyNumber(entry) != 0 && CopyNumber(entry) != newest) RemoveTree(JoinPath(keptFolder, entry.name));
+}
 
 }  // namespace
 
-Text RestoreArea(const Text& dataRoot) { return JoinTexts(dataRoot, kArea); }
+WidePath AreaOf(const WidePath& root) { return JoinPath(root, kArea); }
 
-Text RestoreWork(const Text& dataRoot) { return JoinTexts(RestoreArea(dataRoot), "\\work"); }
+WidePath WorkFolderOf(const WidePath& root) { return JoinPath(AreaOf(root), L"work"); }
 
-static Text KeptRoot(const Text& dataRoot, KeptKind kind)
+WidePath KeptFolder(const WidePath& root, KeptKind kind, const std::wstring& account)
 {
-    return JoinTexts(RestoreArea(dataRoot), kind == KeptKind::BeforeRestore ? "\\before-restore" : "\\before-undo");
+    return JoinPath(KeptRoot(root, kind), account);
 }
 
-Text KeptFolder(const Text& dataRoot, KeptKind kind, const Text& account)
-{
-    return JoinTexts(KeptRoot(dataRoot, kind), "\\", account);
-}
-
-Text NewestKeptCopy(const Text& keptFolder)
+WidePath NewestKeptCopy(const WidePath& keptFolder)
 {
     unsigned long newest = NewestNumber(keptFolder);
-    return newest == 0 ? Text() : JoinTexts(keptFolder, "\\", std::to_string(newest));
+    return newest == 0 ? WidePath() : JoinPath(keptFolder, std::to_wstring(newest));
 }
 
-Text NextKeptCopy(const Text& keptFolder)
+WidePath NextKeptCopy(const WidePath& keptFolder)
 {
     MakeFolderChain(keptFolder);
-    return JoinTexts(keptFolder, "\\", std::to_string(NewestNumber(keptFolder) + 1));
+    return JoinPath(keptFolder, std::to_wstring(NewestNumber(keptFolder) + 1));
 }
 
-static void DropOlderKeptCopies(const Text& keptFolder)
-{
-    unsigned long newest = NewestNumber(keptFolder);
-    std::vector<FolderEntry> entries;
-    ListFolderEntries(keptFolder, &entries);
-    for (const FolderEntry& entry : entries)
-        if (CopyNumber(entry) != 0 && CopyNumber(entry) != newest)
-            RemoveStagingTree(JoinTexts(keptFolder, "\\", entry.name));
-}
-
-void DropOlderKeptCopiesOfEveryAccount(const Text& dataRoot)
+void DropOlderKeptCopiesOfEveryAccount(const WidePath& root)
 {
     for (KeptKind kind : {KeptKind::BeforeRestore, KeptKind::BeforeUndo}) {
-        const Text parent = KeptRoot(dataRoot, kind);
-        std::vector<FolderEntry> accounts;
-        ListFolderEntries(parent, &accounts);
-        for (const FolderEntry& account : accounts)
-            if (account.isFolder && !account.isLink) DropOlderKeptCopies(JoinTexts(parent, "\\", account.name));
+        const WidePath parent = KeptRoot(root, kind);
+        std::vector<FoundEntry> accounts;
+        ListFolder(parent, &accounts);
+        for (const FoundEntry& account : accounts)
+            if (account.IsFolder() && !account.IsLink()) DropOlderKeptCopies(JoinPath(parent, account.name));
     }
 }
 
-void NoteLastRestored(const Text& dataRoot, const Text& account)
+void NoteLastRestored(const WidePath& dataRoot, const Text& account)
 {
+    MakeFolderChain(AreaOf(dataRoot));
     WriteFileWhole(LastRestoredFile(dataRoot), account);
 }
 
-Text LastRestored(const Text& dataRoot)
+Text LastRestored(const WidePath& dataRoot)
 {
     Text account;
     return ReadSmallFile(LastRestoredFile(dataRoot), &account) ? account : Text();

@@ -1,19 +1,21 @@
-// The program's folder inside the data folder, beside the accounts: where a restore unpacks, and
-// where what each restore (or undo) replaced is kept, newest last. Its name begins with "." so
-// the account listing never shows it.
+// The program's folder beside the account folders (".brinkvale": the account listing never shows
+// a name beginning with "."): where a restore unpacks, where what each restore or undo replaced is
+// kept, newest last, and the note of the last restore. For an account folder linked elsewhere it
+// lies beside the folder the link leads to, on that volume.
 #pragma once
 #include "sys/sys_text.h"
+#include "sys/sys_wide_path.h"
 
-Text RestoreArea(const Text& dataRoot);  // dataRoot + ".brinkvale"
-Text RestoreWork(const Text& dataRoot);  // one folder per running restore below it
+WidePath AreaOf(const WidePath& root);         // root + "\.brinkvale"
+WidePath WorkFolderOf(const WidePath& root);   // one folder per running restore below it
 
 enum class KeptKind { BeforeRestore, BeforeUndo };
 // The kept copies of one account: numbered folders, the highest number the newest.
-Text KeptFolder(const Text& dataRoot, KeptKind kind, const Text& account);
-Text NewestKeptCopy(const Text& keptFolder);  // empty when there is none
-Text NextKeptCopy(const Text& keptFolder);    // a free name after the newest, its parents made
-void DropOlderKeptCopiesOfEveryAccount(const Text& dataRoot);
+WidePath KeptFolder(const WidePath& root, KeptKind kind, const std::wstring& account);
+WidePath NewestKeptCopy(const WidePath& keptFolder);  // empty when there is none
+WidePath NextKeptCopy(const WidePath& keptFolder);    // a free name after the newest, its parents made
+void DropOlderKeptCopiesOfEveryAccount(const WidePath& root);
 
-// The account of the last restore, for an undo that names none.
-void NoteLastRestored(const Text& dataRoot, const Text& account);
-Text LastRestored(const Text& dataRoot);
+// The account of the last restore in a data folder, for an undo that names none.
+void NoteLastRestored(const WidePath& dataRoot, const Text& account);
+Text LastRestored(const WidePath& dataRoot);

@@ -1,44 +1,47 @@
 #include "ops/staging.h"
 
-#include <cstdlib>
+#include <cwchar>
 #include <string>
+#include <vector>
 
 #include "sys/sys_files.h"
+#include "sys/sys_find.h"
+#include "sys/sys_folders.h"
 #include "sys/sys_process.h"
 #include "sys/sys_tree.h"
 
 namespace {
 
-Text OwnName() { return std::to_string(CurrentProcessId()); }
+std::wstring OwnName() { return std::to_wstring(CurrentProcessId()); }
 
 }  // namespace
 
-Text StagingRoot()
+Text StagingRootText() { return JoinTexts(GetSpecialFolder(TemporaryFolder), "Brinkvale"); }
+
+Text OwnStagingFolderText()
 {
-    return JoinTexts(GetSpecialFolder(TemporaryFolder), "Brinkvale");
+    OwnStagingFolder();
+    return JoinTexts(StagingRootText(), "\\", std::to_string(CurrentProcessId()));
 }
 
-Text OwnFolderIn(const Text& parent)
+WidePath OwnFolderIn(const WidePath& parent)
 {
     MakeFolderChain(parent);
-    Text own = JoinTexts(parent, "\\", OwnName());
+    WidePath own = JoinPath(parent, OwnName());
     MakeFolder(own);
     return own;
 }
 
-void ClearAbandonedIn(const Text& parent)
+void ClearAbandonedIn(const WidePath& parent)
 {
-    std::vector<FolderEntry> entries;
-    ListFolderEntries(parent, &entries);
-    for (const FolderEntry& entry : entries) {
-        if (!entry.isFolder || !IsDigitsOnly(entry.name)) continue;
-        uint32_t owner = uint32_t(std::strtoul(entry.name.c_str(), nullptr, 10));
+    std::vector<FoundEntry> entries;
+    ListFolder(parent, &entries);
+    for (const FoundEntry& entry : entries) {
+        if (!entry.IsFolder() || !IsDigitsOnlyName(entry.name) || entry.name.size() > 10) continue;
+        uint32_t owner = uint32_t(std::wcstoul(entry.name.c_str(), nullptr, 10));
         // Another running copy of the program may be working in its folder right now.
-        if (owner == CurrentProcessId() || !IsProcessAlive(owner)) RemoveStagingTree(JoinTexts(parent, "\\", entry.name));
+        if (owner == CurrentProcessId() || !IsProcessAlive(owner)) RemoveTree(JoinPath(parent, entry.name));
     }
 }
 
-void RemoveOwnFolderIn(const Text& parent)
-{
-    RemoveStagingTree(JoinTexts(parent, "\\", OwnName()));
-}
+void RemoveOwnFolderIn(const WidePath& parent) { RemoveTree(JoinPath(parent, OwnName())); }

@@ -1,14 +1,19 @@
 // Folders of the program's own, one per running process below a parent folder (the temporary
-// folder's "Brinkvale" for backups, the restore area in the data folder for restores), and the
-// clearing of those that an interrupted earlier run left behind.
+// folder's "Brinkvale" for backups, the restore area's work folder for restores), and the clearing
+// of those that an interrupted earlier run left behind.
 #pragma once
 #include "sys/sys_text.h"
+#include "sys/sys_wide_path.h"
 
-Text OwnFolderIn(const Text& parent);       // parent + "\" + this process's id, created
-void ClearAbandonedIn(const Text& parent);  // the folders of processes that no longer run
-void RemoveOwnFolderIn(const Text& parent);
+WidePath OwnFolderIn(const WidePath& parent);   // parent + "\" + this process's id, created
+void ClearAbandonedIn(const WidePath& parent);  // the folders of processes that no longer run
+void RemoveOwnFolderIn(const WidePath& parent);
 
-Text StagingRoot();  // temporary folder + "Brinkvale"
-inline Text OwnStagingFolder() { return OwnFolderIn(StagingRoot()); }
+// The temporary folder + "Brinkvale": the system gives the temporary folder in the ANSI code page,
+// so the archiver can be told any path below it that the program makes.
+Text StagingRootText();
+inline WidePath StagingRoot() { return WidenPath(StagingRootText()); }
+inline WidePath OwnStagingFolder() { return OwnFolderIn(StagingRoot()); }
+Text OwnStagingFolderText();  // made, as OwnStagingFolder
 inline void ClearAbandonedStaging() { ClearAbandonedIn(StagingRoot()); }
 inline void RemoveOwnStagingFolder() { RemoveOwnFolderIn(StagingRoot()); }

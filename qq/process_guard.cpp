@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 #include <vector>
-#include "sys/sys_messages.h"
 #include "sys/sys_process.h"
 
 static const char* const kQqImageName = "QQ.exe";
@@ -81,11 +80,12 @@ static bool EndAllQq()
     return true;
 }
 
-bool EndQqIfRunning(const Text& prompt)
+bool EndQqIfRunning(const Text& prompt, JobWatch& watch)
 {
     if (!IsProcessRunning(kQqImageName)) return true;
-    if (ShowMessage(prompt, OkCancel) != Ok) return false;
+    if (!watch.Ask(prompt)) return false;
+    watch.EnterStep(JobStep::EndingQq);
     if (EndAllQq()) return true;
-    ShowMessage(kQqNotEnded);
+    watch.Tell(kQqNotEnded);
     return false;
 }

@@ -41,3 +41,7 @@ bool Utf8ToAnsi(const Text& utf8, Text* ansi)
     *ansi = bytes;
     return true;
 }
+
+std::wstring Utf8ToWide(const Text& utf8) { return WideOf(CP_UTF8, MB_ERR_INVALID_CHARS, utf8); }
+
+Text WideToUtf8(const std::wstring& wide) { return BytesOf(CP_UTF8, 0, wide, nullptr); }

@@ -2,260 +2,258 @@
 
 #include <windows.h>
 #include <unordered_set>
-#include "sys/sys_paths.h"
+#include "sys/sys_file_io.h"
+#include "sys/sys_find.h"
+#include "sys/sys_folders.h"
 
-int64_t FileSizeOf(const Text& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return -1;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
-    return (int64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
+namespace {
 
-bool IsFolderPath(const Text& path)
-{
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+// The folders a walk is inside, root first, and what each one is on disk (found when first needed).
+struct Ancestry {
+    std::vector<WidePath> paths;
+    std::vector<FileIdentity> identities;
+    std::vector<bool> known;
 
-bool MakeHardLink(const Text& linkPath, const Text& existingPath)
-{
-    return CreateHardLinkA(linkPath.c_str(), existingPath.c_str(), nullptr) != 0;
-}
+    void Enter(const WidePath& folder)
+    {
+        paths.push_back(folder);
+        identities.emplace_back();
+        known.push_back(false);
+    }
+    void Leave()
+    {
+        paths.pop_back();
+        identities.pop_back();
+        known.pop_back();
+    }
+    // Whether a linked folder leads back to one of them: following it would never end.
+    bool LeadsBack(const WidePath& link)
+    {
+        FileIdentity target;
+        if (!IdentityOf(link, &target)) return false;  // the listing of it tells what is wrong
+        for (size_t i = 0; i < paths.size(); ++i) {
+            if (!known[i]) known[i] = static_cast<bool>(IdentityOf(paths[i], &identities[i]));
+            if (known[i] && identities[i] == target) return true;
+        }
+        return false;
+    }
+};
 
-bool MakeFolder(const Text& path)
-{
-    return CreateDirectoryA(path.c_str(), nullptr) || IsFolderPath(path);
-}
+struct Walk {
+    WidePath source;
+    WidePath staging;  // empty: the tree is only read
+    std::unordered_set<std::wstring> excluded;
+    std::vector<TreeItem>* items;
+    TreeFault* fault;
+    JobWatch* watch;
+    Ancestry ancestry;
+    uint64_t seen = 0;
+};
 
-bool MakeFolderChain(const Text& path)
+bool Fail(TreeFault* fault, const WidePath& path, SysStatus status)
 {
-    if (path.empty() || MakeFolder(path)) return !path.empty();
-    Text parent = FolderPart(path);
-    return !parent.empty() && !TextEquals(parent, path) && MakeFolderChain(parent) && MakeFolder(path);
-}
-
-bool MoveWithinVolume(const Text& from, const Text& to)
-{
-    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-}
-
-int64_t FreeBytesFor(const Text& folder)
-{
-    ULARGE_INTEGER available = {};
-    if (!GetDiskFreeSpaceExA(folder.c_str(), &available, nullptr, nullptr)) return -1;
-    return static_cast<int64_t>(available.QuadPart);
-}
-
-bool WriteFileWhole(const Text& path, const Text& contents)
-{
-    Text partial = JoinTexts(path, ".part");
-    HANDLE file = CreateFileA(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    bool whole = WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr) &&
-                 written == contents.size() && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (whole && MoveFileExA(partial.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileA(partial.c_str());
+    fault->path = path;
+    fault->error = status.error;
     return false;
 }
 
-bool ReadSmallFile(const Text& path, Text* contents)
+// Every so many entries the job says how far it is; the stop request is looked at every time.
+bool GoOn(JobWatch* watch, uint64_t* seen, TreeFault* fault, const WidePath& at)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    char buffer[4096];
-    DWORD read = 0;
-    contents->clear();
+    if (!watch) return true;
+    if (watch->StopWanted()) return Fail(fault, at, FailedWith(kStoppedOnRequest));
+    if (++*seen % 64 == 0) watch->Progress(*seen, 0);
+    return true;
+}
+
+std::wstring Below(const std::wstring& relative, const std::wstring& name)
+{
+    return relative.empty() ? name : relative + L"\\" + name;
+}
+
+SysStatus LinkOrCopy(const WidePath& from, const WidePath& to)
+{
+    SysStatus linked = MakeHardLink(to, from);
+    return linked ? linked : CopyToNewFile(from, to);
+}
+
+bool WalkFolder(Walk& w, const std::wstring& relative)
+{
+    const WidePath folder = relative.empty() ? w.source : JoinPath(w.source, relative);
+    std::vector<FoundEntry> entries;
+    SysStatus listed = ListFolder(folder, &entries);
+    if (!listed) return Fail(w.fault, folder, listed);
+    w.ancestry.Enter(folder);
     bool ok = true;
-    while ((ok = ReadFile(file, buffer, sizeof buffer, &read, nullptr) != 0) && read > 0) contents->append(buffer, read);
-    CloseHandle(file);
+    for (const FoundEntry& entry : entries) {
+        const std::wstring path = Below(relative, entry.name);
+        const WidePath from = JoinPath(w.source, path);
+        if (!(ok = GoOn(w.watch, &w.seen, w.fault, from))) break;
+        if (entry.IsFolder()) {
+            if (w.excluded.count(FoldNameCase(path))) continue;
+            if (entry.IsLink() && w.ancestry.LeadsBack(from)) {
+                ok = Fail(w.fault, from, FailedWith(ERROR_CANT_RESOLVE_FILENAME));
+                break;
+            }
+            if (!w.staging.empty()) {
+                SysStatus made = MakeFolder(JoinPath(w.staging, path));
+                if (!made) {
+                    ok = Fail(w.fault, JoinPath(w.staging, path), made);
+                    break;
+                }
+            }
+            w.items->push_back({path, true, 0});
+            if (!(ok = WalkFolder(w, path))) break;
+            continue;
+        }
+        // A linked file is read through its link, as the archiver reads it.
+        uint64_t size = entry.size;
+        if (entry.IsLink()) {
+            int64_t through = FileSizeOf(from);
+            if (through >= 0) size = static_cast<uint64_t>(through);
+        }
+        if (!w.staging.empty()) {
+            SysStatus staged = LinkOrCopy(from, JoinPath(w.staging, path));
+            if (!staged) {
+                ok = Fail(w.fault, from, staged);
+                break;
+            }
+        }
+        w.items->push_back({path, false, size});
+    }
+    w.ancestry.Leave();
     return ok;
 }
 
-bool CopyToNewFile(const Text& from, const Text& to)
+bool RunWalk(const WidePath& source, const WidePath& staging, const ExcludedFolders& excluded,
+             std::vector<TreeItem>* items, TreeFault* fault, JobWatch* watch)
 {
-    if (CopyFileA(from.c_str(), to.c_str(), TRUE)) return true;
-    if (GetLastError() != ERROR_FILE_EXISTS) DeleteFileA(to.c_str());
-    return false;
+    Walk w;
+    w.source = source;
+    w.staging = staging;
+    for (const std::wstring& folder : excluded) w.excluded.insert(FoldNameCase(folder));
+    w.items = items;
+    w.fault = fault;
+    w.watch = watch;
+    items->clear();
+    *fault = TreeFault();
+    return WalkFolder(w, std::wstring());
 }
 
-bool RemoveOneName(const Text& path)
+struct Carry {
+    WidePath from, into;
+    const TreeIndex* index;
+    const LeaveOut* leaveOut;
+    TreeFault* fault;
+    JobWatch* watch;
+    Ancestry ancestry;
+    uint64_t seen = 0;
+};
+
+bool CarryFolder(Carry& c, const std::wstring& relative)
 {
-    if (DeleteFileA(path.c_str())) return true;
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    // Through one handle: the attribute is lifted, the name marked for deletion, and the
-    // attribute put back on the file before the handle closes.
-    HANDLE file = CreateFileA(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    FILE_BASIC_INFO basic = {};
-    bool removed = false;
-    if (GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic)) {
-        FILE_BASIC_INFO lifted = {};  // zero times: left as they are
-        lifted.FileAttributes = basic.FileAttributes & ~FILE_ATTRIBUTE_READONLY;
-        if (!lifted.FileAttributes) lifted.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-        if (SetFileInformationByHandle(file, FileBasicInfo, &lifted, sizeof lifted)) {
-            FILE_DISPOSITION_INFO disposition = {TRUE};
-            removed = SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
-            FILE_BASIC_INFO restored = {};
-            restored.FileAttributes = basic.FileAttributes;
-            SetFileInformationByHandle(file, FileBasicInfo, &restored, sizeof restored);
+    const WidePath folder = relative.empty() ? c.from : JoinPath(c.from, relative);
+    std::vector<FoundEntry> entries;
+    SysStatus listed = ListFolder(folder, &entries);
+    if (!listed) return Fail(c.fault, folder, listed);
+    c.ancestry.Enter(folder);
+    bool ok = true;
+    for (const FoundEntry& entry : entries) {
+        const std::wstring path = Below(relative, entry.name);
+        const WidePath source = JoinPath(c.from, path), target = JoinPath(c.into, path);
+        if (!(ok = GoOn(c.watch, &c.seen, c.fault, source))) break;
+        auto present = c.index->find(FoldNameCase(path));
+        bool inInto = present != c.index->end();
+        if (entry.IsFolder()) {
+            if (inInto && !present->second.isFolder) continue;  // into has a file of that name
+            if (entry.IsLink() && c.ancestry.LeadsBack(source)) {
+                ok = Fail(c.fault, source, FailedWith(ERROR_CANT_RESOLVE_FILENAME));
+                break;
+            }
+            if (!inInto) {
+                SysStatus made = MakeFolder(target);
+                if (!made) {
+                    ok = Fail(c.fault, target, made);
+                    break;
+                }
+            }
+            if (!(ok = CarryFolder(c, path))) break;
+            continue;
+        }
+        if (inInto || (*c.leaveOut && (*c.leaveOut)(path, *c.index))) continue;
+        SysStatus carried = LinkOrCopy(source, target);
+        if (!carried) {
+            ok = Fail(c.fault, source, carried);
+            break;
         }
     }
-    CloseHandle(file);
-    return removed;
-}
-
-bool MoveFileReplacing(const Text& from, const Text& destination)
-{
-    // A rename on one volume replaces the old file in one step.
-    if (MoveFileExA(from.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DWORD error = GetLastError();
-    if (error != ERROR_NOT_SAME_DEVICE && error != ERROR_ACCESS_DENIED) return false;
-
-    // Across volumes: a whole copy beside the destination first, so a failed copy never
-    // costs the user the file that was there.
-    Text folder = FolderPart(destination);
-    Text partial = JoinTexts(folder.empty() ? Text(".") : folder, "\\~brinkvale-", std::to_string(GetCurrentProcessId()),
-                             ".part");
-    if (!CopyFileA(from.c_str(), partial.c_str(), FALSE)) {
-        DeleteFileA(partial.c_str());
-        return false;
-    }
-    if (!MoveFileExA(partial.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DeleteFileA(partial.c_str());
-        return false;
-    }
-    DeleteFileA(from.c_str());
-    return true;
-}
-
-static bool IsDotName(const char* name)
-{
-    return name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0));
-}
-
-bool ListFolderEntries(const Text& folder, std::vector<FolderEntry>* entries)
-{
-    entries->clear();
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(JoinTexts(folder, "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
-    do {
-        if (IsDotName(found.cFileName)) continue;
-        FolderEntry entry;
-        entry.name = found.cFileName;
-        entry.isFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        entry.isLink = (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-        entries->push_back(entry);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return true;
-}
-
-// Whether the folder name is excluded itself; *below gets the exclusions that reach inside it.
-static bool IsExcludedFolder(const TextList& excluded, const Text& name, TextList* below)
-{
-    bool whole = false;
-    for (int i = 1; i <= ListCount(excluded); ++i) {
-        Text rest;
-        if (!PathBelowFolder(ListAt(excluded, i), name, &rest)) continue;
-        if (rest.empty())
-            whole = true;
-        else
-            ListAppend(*below, rest);
-    }
-    return whole;
-}
-
-static bool StageTree(const Text& source, const Text& target, const TextList& excluded)
-{
-    std::vector<FolderEntry> entries;
-    if (!MakeFolder(target) || !ListFolderEntries(source, &entries)) return false;
-    for (const FolderEntry& entry : entries) {
-        Text from = JoinTexts(source, "\\", entry.name);
-        Text to = JoinTexts(target, "\\", entry.name);
-        bool staged = true;
-        if (entry.isFolder) {
-            TextList below;
-            if (IsExcludedFolder(excluded, entry.name, &below)) continue;
-            // A linked folder is not followed: its target may lie outside the account.
-            if (entry.isLink) continue;
-            staged = StageTree(from, to, below);
-        } else if (!MakeHardLink(to, from)) {
-            staged = CopyFileA(from.c_str(), to.c_str(), TRUE) != 0;
-        }
-        if (!staged) return false;
-    }
-    return true;
-}
-
-bool LinkMissingEntries(const Text& from, const Text& into)
-{
-    std::vector<FolderEntry> theirs, ours;
-    if (!ListFolderEntries(from, &theirs) || !ListFolderEntries(into, &ours)) return false;
-    // Names compared as the file system compares the names an account holds: ASCII letters
-    // without regard to case.
-    std::unordered_set<Text> present;
-    for (const FolderEntry& entry : ours) present.insert(LowerText(entry.name));
-    for (const FolderEntry& entry : theirs) {
-        Text source = JoinTexts(from, "\\", entry.name);
-        Text target = JoinTexts(into, "\\", entry.name);
-        bool inInto = present.count(LowerText(entry.name)) != 0;
-        if (entry.isFolder) {
-            // A linked folder is not followed: its target may lie outside the account.
-            if (entry.isLink) continue;
-            if (inInto && !IsFolderPath(target)) continue;  // into has a file of that name
-            if (!inInto && !MakeFolder(target)) return false;
-            if (!LinkMissingEntries(source, target)) return false;
-        } else if (!inInto && !MakeHardLink(target, source) && !CopyFileA(source.c_str(), target.c_str(), TRUE)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool StageFolderWithout(const Text& source, const Text& stagingFolder, const TextList& excludedFolders)
-{
-    return StageTree(source, stagingFolder, excludedFolders);
-}
-
-void RemoveStagingTree(const Text& folder)
-{
-    std::vector<FolderEntry> entries;
-    ListFolderEntries(folder, &entries);
-    for (const FolderEntry& entry : entries) {
-        Text path = JoinTexts(folder, "\\", entry.name);
-        if (entry.isFolder && !entry.isLink)
-            RemoveStagingTree(path);
-        else if (entry.isFolder)
-            RemoveDirectoryA(path.c_str());
-        else
-            RemoveOneName(path);  // this name only; a linked original stays whole
-    }
-    RemoveDirectoryA(folder.c_str());
-}
-
-static bool FileIdentity(const Text& path, BY_HANDLE_FILE_INFORMATION* info)
-{
-    HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    bool ok = GetFileInformationByHandle(file, info) != 0;
-    CloseHandle(file);
+    c.ancestry.Leave();
     return ok;
 }
 
-bool IsSameFile(const Text& a, const Text& b)
+}  // namespace
+
+TreeIndex IndexTree(std::vector<TreeItem> items)
 {
-    BY_HANDLE_FILE_INFORMATION first, second;
-    return FileIdentity(a, &first) && FileIdentity(b, &second) &&
-           first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    TreeIndex index;
+    index.reserve(items.size());
+    for (TreeItem& item : items) {
+        std::wstring key = FoldNameCase(item.path);
+        index.emplace(std::move(key), std::move(item));
+    }
+    return index;
+}
+
+bool WalkTree(const WidePath& root, const ExcludedFolders& excluded, std::vector<TreeItem>* items, TreeFault* fault,
+              JobWatch* watch)
+{
+    return RunWalk(root, WidePath(), excluded, items, fault, watch);
+}
+
+bool StageTreeWithout(const WidePath& source, const WidePath& staging, const ExcludedFolders& excluded,
+                      std::vector<TreeItem>* items, TreeFault* fault, JobWatch* watch)
+{
+    SysStatus made = MakeFolderChain(staging);
+    if (!made) {
+        items->clear();
+        return Fail(fault, staging, made);
+    }
+    return RunWalk(source, staging, excluded, items, fault, watch);
+}
+
+bool CarryMissingEntries(const WidePath& from, const WidePath& into, const TreeIndex& intoIndex,
+                         const LeaveOut& leaveOut, TreeFault* fault, JobWatch* watch)
+{
+    Carry c;
+    c.from = from;
+    c.into = into;
+    c.index = &intoIndex;
+    c.leaveOut = &leaveOut;
+    c.fault = fault;
+    c.watch = watch;
+    *fault = TreeFault();
+    return CarryFolder(c, std::wstring());
+}
+
+void RemoveTree(const WidePath& root)
+{
+    DWORD attributes = GetFileAttributesW(root.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // The link alone: a folder link goes as an empty folder would, a file link as a name.
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+            RemoveEmptyFolder(root);
+        else
+            RemoveOneName(root);
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        RemoveOneName(root);  // this name only; a linked original stays whole
+        return;
+    }
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(root.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    std::vector<FoundEntry> entries;
+    ListFolder(root, &entries);
+    for (const FoundEntry& entry : entries) RemoveTree(JoinPath(root, entry.name));
+    RemoveEmptyFolder(root);
 }

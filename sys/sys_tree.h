@@ -1,53 +1,54 @@
-// What the backup and restore need of the file system beyond single calls: a safe replacing
-// move, hard links, file sizes, and staging folder trees that never touch the originals.
+// Whole folder trees of an account by their wide names: read as an archiver reads them (through
+// linked folders), recreated aside without some folders, carried across into another tree, and
+// removed by their names alone, never through a link.
 #pragma once
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
 #include <vector>
-#include "sys/sys_text.h"
+#include "sys/sys_job.h"
+#include "sys/sys_status.h"
+#include "sys/sys_wide_path.h"
 
-struct FolderEntry {
-    Text name;
-    bool isFolder = false;
-    bool isLink = false;  // a reparse point: a linked folder or file
+// Where a tree operation stopped, and the system's reason (kStoppedOnRequest when the user asked).
+struct TreeFault {
+    WidePath path;
+    uint32_t error = 0;
 };
-// The entries of a folder, "." and ".." left out, in the order the file system gives them;
-// false when the folder cannot be listed.
-bool ListFolderEntries(const Text& folder, std::vector<FolderEntry>* entries);
 
-int64_t FileSizeOf(const Text& path);  // -1 when missing or a folder
-bool IsFolderPath(const Text& path);
-bool MakeHardLink(const Text& linkPath, const Text& existingPath);
-bool MakeFolder(const Text& path);  // true also when it already exists
-bool MakeFolderChain(const Text& path);  // every missing folder of the path, as MakeFolder
-// A file or folder given another name on the same volume; never replaces what is there.
-bool MoveWithinVolume(const Text& from, const Text& to);
-int64_t FreeBytesFor(const Text& folder);  // for the caller, on the folder's volume; -1 when unknown
+struct TreeItem {
+    std::wstring path;  // below the tree's root, "\" between names
+    bool isFolder = false;
+    uint64_t size = 0;  // of a file
+};
 
-// A small file written whole or not at all: a new file flushed to disk, then renamed over the old.
-bool WriteFileWhole(const Text& path, const Text& contents);
-bool ReadSmallFile(const Text& path, Text* contents);  // false when missing or unreadable
-bool CopyToNewFile(const Text& from, const Text& to);  // fails when to exists; no partial file is left
+// A tree's items by FoldNameCase(path): looked up as the file system looks names up.
+using TreeIndex = std::unordered_map<std::wstring, TreeItem>;
+TreeIndex IndexTree(std::vector<TreeItem> items);
 
-// Moves a finished file over destination. An existing destination is replaced only by a complete
-// copy: across volumes the file is first copied beside the destination, then renamed over it.
-bool MoveFileReplacing(const Text& from, const Text& destination);
+// What a tree operation leaves out: folders below the root, "\" between names, any letter case.
+using ExcludedFolders = std::vector<std::wstring>;
 
-// Recreates source as stagingFolder without the excluded folders, each a path relative to source
-// ("Image", "nt_qq\nt_data\Pic"; letter case ignored): hard links where the volume allows, else
-// copies. Nothing in source is moved, changed or deleted.
-bool StageFolderWithout(const Text& source, const Text& stagingFolder, const TextList& excludedFolders);
+// Every folder and file below root as an archiver packing it reads them: through linked folders;
+// a link that leads back into a folder it lies in stops the walk (it would never end).
+bool WalkTree(const WidePath& root, const ExcludedFolders& excluded, std::vector<TreeItem>* items,
+              TreeFault* fault, JobWatch* watch = nullptr);
 
-// Gives into every file and folder that from has and into lacks, recursively: a file as a second
-// name of from's file (a copy where the volume has no links). Where both have an entry, into's
-// stays. Nothing in from changes.
-bool LinkMissingEntries(const Text& from, const Text& into);
+// Recreates source at staging (made here) without the excluded folders: every file as a second
+// name of the original (a copy where the volume has no links), every folder, a linked one too, as
+// a folder of its own. *items: what the staged tree holds. Nothing in source changes.
+bool StageTreeWithout(const WidePath& source, const WidePath& staging, const ExcludedFolders& excluded,
+                      std::vector<TreeItem>* items, TreeFault* fault, JobWatch* watch = nullptr);
 
-// Removes a staging tree: only names below it are deleted, never the files they link to.
-void RemoveStagingTree(const Text& folder);
+// Gives into every file and folder that from has and into's index lacks, reading from through its
+// linked folders: a file as a second name of from's file (a copy where that cannot be). Where both
+// have an entry, into's stays; an entry leaveOut answers true for stays out too. Nothing in from
+// changes.
+using LeaveOut = std::function<bool(const std::wstring& path, const TreeIndex& into)>;
+bool CarryMissingEntries(const WidePath& from, const WidePath& into, const TreeIndex& intoIndex,
+                         const LeaveOut& leaveOut, TreeFault* fault, JobWatch* watch = nullptr);
 
-// Deletes this one name of a file. Attributes belong to the file, not the name: a read-only
-// file that has other names keeps its attribute.
-bool RemoveOneName(const Text& path);
-
-// True when both names lead to one file on disk (hard links of each other, or the same name).
-bool IsSameFile(const Text& a, const Text& b);
+// Removes a tree by its names: a linked file or folder is removed as the link alone, what it leads
+// to is never touched; a name that cannot be removed stays (with its folders).
+void RemoveTree(const WidePath& root);

@@ -132,8 +132,13 @@ TEST_F(ArchiverBridge, DetectionReadsTheRegistryOnEveryCall)
     SetRegistryDword(HKEY_CLASSES_ROOT, kZipKey, "", 1);
     EXPECT_FALSE(IsWinRarInstalled());
     EXPECT_FALSE(Is360ZipInstalled());
-    SetWinRar("");
-    Set360Zip("");
+    // A value whose program is not there (an uninstalled archiver's leftover) is no archiver.
+    SetWinRar(dir_ / "uninstalled");
+    Set360Zip(dir_ / "uninstalled\\360zip.exe,0");
+    EXPECT_FALSE(IsWinRarInstalled());
+    EXPECT_FALSE(Is360ZipInstalled());
+    InstallStandIn("standin\\winrar\\WinRAR.exe", dir_ / "uninstalled\\WinRAR.exe");
+    InstallStandIn("standin\\360zip\\360zip.exe", dir_ / "uninstalled\\360zip.exe");
     EXPECT_TRUE(IsWinRarInstalled());
     EXPECT_TRUE(Is360ZipInstalled());
     // WinRAR installed without the value that names its folder counts as absent.
@@ -231,8 +236,12 @@ TEST_F(ArchiverBridge, FailingArchiverIsReportedAndTheStaleArchiveIsGone)
     }
 }
 
+// A program file that is there but is no program (a damaged install) is found and fails to start.
 TEST_F(ArchiverBridge, ArchiverThatCannotBeStartedIsReported)
 {
+    MakeFolders(dir_ / "nowhere");
+    WriteFileBytes(dir_ / "nowhere\\WinRAR.exe", "not a program");
+    WriteFileBytes(dir_ / "nowhere\\360zip.exe", "not a program");
     SetWinRar(dir_ / "nowhere");
     ArchiverResult packed = CompressFolder(Source(), Target());
     EXPECT_TRUE(packed.archiverFound);

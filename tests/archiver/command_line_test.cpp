@@ -22,6 +22,12 @@ TEST(ArchiverProgramPath, WinRarFolderGetsTheProgramNameUnchanged)
 
 // The user's folder value first; the machine's App Paths entry (64-bit view, then 32-bit) when
 // the user has none. "无" stands for a value that is not there.
+// A program whose file is gone is the leftover of an uninstalled WinRAR: the next place is tried.
+bool ExistsHere(const Text& program)
+{
+    return program != "C:\\Gone\\WinRAR.exe" && program != "E:\\Removed\\WinRAR.exe";
+}
+
 TEST(ArchiverProgramPath, WinRarFromTheUsersValueElseFromAppPaths)
 {
     struct Case {
@@ -38,10 +44,14 @@ TEST(ArchiverProgramPath, WinRarFromTheUsersValueElseFromAppPaths)
         {"无", "", "D:\\WinRAR.exe", "D:\\WinRAR.exe"},
         {"无", "  ", "无", ""},
         {"无", "无", "无", ""},
+        {"C:\\Gone", "D:\\Tools\\WinRAR.exe", "无", "D:\\Tools\\WinRAR.exe"},
+        {"C:\\Gone", "E:\\Removed\\WinRAR.exe", "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe",
+         "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe"},
+        {"C:\\Gone", "无", "E:\\Removed\\WinRAR.exe", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.folderValue) + " | " + c.appPath64 + " | " + c.appPath32);
-        EXPECT_EQ(WinRarProgram(c.folderValue, c.appPath64, c.appPath32), c.program);
+        EXPECT_EQ(WinRarProgram(c.folderValue, c.appPath64, c.appPath32, ExistsHere), c.program);
     }
 }
 

@@ -130,7 +130,10 @@ TEST_F(BackupRestore, BackupThatCannotBeSavedIsReported)
     StartWindow();
     Click("备份数据");
     ASSERT_TRUE(AnswerFileDialog(program_.pid, backup, 20000));
-    EXPECT_EQ(NextMessage(), kMoveFailed);
+    // The system's own reason follows, in its own words.
+    const std::string message = NextMessage();
+    EXPECT_EQ(message.rfind(std::string(kMoveFailed) + "\r\n原因：", 0), 0u) << message;
+    EXPECT_GT(message.size(), std::string(kMoveFailed).size() + 10);
     CloseHandle(held);
     EXPECT_EQ(ReadFileBytes(backup), "held open");
     CloseWindowAndWait();

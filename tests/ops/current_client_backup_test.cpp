@@ -2,6 +2,7 @@
 // current client recorded, its data in the documents folder's "Tencent Files" as it lays it out,
 // the backups read by an independent zip reader.
 #include "ops_fixture.h"
+#include "app/message_watch.h"
 
 #include <algorithm>
 
@@ -108,7 +109,8 @@ TEST_F(CurrentClientBackup, BothPictureFoldersAreLeftOut)
     LocateDataRoot();
     ScanAccounts();
     const std::string backup = backups_ + "\\10001.qq";
-    ASSERT_EQ(BackupAccount("10001", true, backup), BackupResult::Done);
+    MessageWatch watch;
+    ASSERT_EQ(BackupAccount(DataRoot(), "10001", true, backup, watch).result, BackupResult::Done);
     EXPECT_EQ(Unpacked(backup, "10001"), WithoutFolder(WithoutFolder(before, kPictures), "Image"));
     EXPECT_EQ(SnapshotTree(folder_ + "\\10001"), before);
     ReleaseAccountState();

@@ -5,10 +5,18 @@
 
 #include "ops/backup.h"
 #include "ops/restore.h"
+#include "app/message_watch.h"
 #include "qq/data_root.h"
 
 class Operations : public OpsWorld {
 protected:
+    BackupResult Backup(const std::string& account, bool skipPictures, const std::string& file)
+    {
+        return BackupAccount(DataRoot(), account, skipPictures, file, watch_).result;
+    }
+    RestoreOutcome Restore(const std::string& file) { return RestoreBackup(file, watch_); }
+    MessageWatch watch_;
+
     void SetUp() override
     {
         OpsWorld::SetUp();
@@ -22,8 +30,8 @@ TEST_F(Operations, BackupAndRestoreWithoutAWindow)
 {
     const auto atBackup = SnapshotTree(Account());
     const std::string ticked = backups_ + "\\ticked.qq", whole = backups_ + "\\12345.qq";
-    ASSERT_EQ(BackupAccount("12345", true, ticked), BackupResult::Done);
-    ASSERT_EQ(BackupAccount("12345", false, whole), BackupResult::Done);
+    ASSERT_EQ(Backup("12345", true, ticked), BackupResult::Done);
+    ASSERT_EQ(Backup("12345", false, whole), BackupResult::Done);
     ASSERT_TRUE(ExtractWithPython(ticked, *root_ / "ticked"));
     ASSERT_TRUE(ExtractWithPython(whole, *root_ / "whole"));
     EXPECT_EQ(SnapshotTree(*root_ / "ticked\\12345"), Without(atBackup, "Image"));
@@ -32,7 +40,7 @@ TEST_F(Operations, BackupAndRestoreWithoutAWindow)
 
     WriteFileBytes(Account() + "\\Info.db", "changed since");
     DeleteFileA((Account() + "\\Msg3.0.db").c_str());
-    RestoreOutcome restored = RestoreBackup(whole);
+    RestoreOutcome restored = Restore(whole);
     EXPECT_EQ(restored.result, RestoreResult::Done);
     EXPECT_EQ(restored.account, "12345");
     EXPECT_EQ(SnapshotTree(Account()), atBackup);
@@ -44,13 +52,13 @@ TEST_F(Operations, EachFailureIsReportedAndLeavesTheAccountAlone)
 {
     const auto before = SnapshotTree(Account());
     WriteFileBytes(backups_ + "\\not a zip.qq", "plain text, not an archive");
-    EXPECT_EQ(BackupAccount("12345", false, *root_ / "no such folder\\12345.qq"), BackupResult::MoveFailed);
-    EXPECT_EQ(RestoreBackup(backups_ + "\\missing.qq").result, RestoreResult::Unreadable);
-    RestoreOutcome notAZip = RestoreBackup(backups_ + "\\not a zip.qq");
+    EXPECT_EQ(Backup("12345", false, *root_ / "no such folder\\12345.qq"), BackupResult::MoveFailed);
+    EXPECT_EQ(Restore(backups_ + "\\missing.qq").result, RestoreResult::Unreadable);
+    RestoreOutcome notAZip = Restore(backups_ + "\\not a zip.qq");
     EXPECT_EQ(notAZip.result, RestoreResult::Refused);
     EXPECT_EQ(notAZip.fault, ArchiveFault::Damaged);
     DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\WinRAR SFX");
-    EXPECT_EQ(BackupAccount("12345", false, backups_ + "\\12345.qq"), BackupResult::PackFailed);
+    EXPECT_EQ(Backup("12345", false, backups_ + "\\12345.qq"), BackupResult::PackFailed);
     EXPECT_FALSE(PathExists(backups_ + "\\12345.qq"));
     EXPECT_EQ(SnapshotTree(Account()), before);
 }

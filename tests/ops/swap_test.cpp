@@ -1,24 +1,17 @@
-// The account swap: its journal, the states a kill can leave it in and what the next start makes
-// of each, and the files only the replaced folder had given to the new one.
+// The account swap: its journal beside the data, the states a kill or a failed put-back can leave
+// it in and what the next start makes of each.
 #include <gtest/gtest.h>
-#include <shlobj.h>
 
 #include "ops/swap.h"
 #include "driver/driver.h"
 #include "support/test_support.h"
-#include "sys/sys_tree.h"
+#include "support/wide_tree.h"
+#include "sys/sys_wide_path.h"
 
 namespace {
 
 const std::map<std::string, std::string> kOld = {{"Msg3.0.db", "old history"}, {"Info.db", "old profile"}};
 const std::map<std::string, std::string> kNew = {{"Msg3.0.db", "new history"}};
-
-std::string JournalFolder()
-{
-    char folder[MAX_PATH] = {};
-    SHGetSpecialFolderPathA(nullptr, folder, CSIDL_LOCAL_APPDATA, FALSE);
-    return std::string(folder) + "\\Brinkvale";
-}
 
 void WriteTreeAt(const std::string& root, const std::map<std::string, std::string>& tree)
 {
@@ -26,158 +19,156 @@ void WriteTreeAt(const std::string& root, const std::map<std::string, std::strin
     for (const auto& entry : tree) WriteFileBytes(root + "\\" + entry.first, entry.second);
 }
 
-TEST(SwapJournal, RoundTripsAndRefusesWhatIsMissing)
+// A data folder with its account, the restore's unpacked folder and the program's area.
+struct SwapWorld {
+    ScratchDir dir{"swap"};
+    std::string account = dir / "12345", incoming = dir / ".brinkvale\\work\\7\\unpack\\12345",
+                aside = dir / ".brinkvale\\before-restore\\12345\\1", area = dir / ".brinkvale";
+    SwapPlan Plan() const { return {WidenPath(account), WidenPath(incoming), WidenPath(aside)}; }
+    std::string Journal(DWORD pid) const { return area + "\\swap-" + std::to_string(pid) + ".journal"; }
+};
+
+TEST(SwapJournal, RoundTripsEveryStageAndRefusesWhatIsMissing)
 {
-    SwapPlan plan{"D:\\QQ\\Users\\", "12345", "D:\\QQ\\Users\\.brinkvale\\work\\7\\unpack\\12345",
-                  "D:\\QQ\\Users\\.brinkvale\\before-restore\\12345\\3"};
+    SwapPlan plan{L"\\\\?\\D:\\QQ\\Users\\12345", L"\\\\?\\D:\\QQ\\Users\\.brinkvale\\work\\7\\unpack\\12345",
+                  L"\\\\?\\D:\\数据\\😀\\.brinkvale\\before-restore\\12345\\3"};
+    for (SwapStage stage : {SwapStage::Begun, SwapStage::AsideDone, SwapStage::PuttingBack}) {
+        SwapPlan read;
+        SwapStage readStage = SwapStage::Begun;
+        ASSERT_TRUE(ParseJournal(JournalText(plan, stage), &read, &readStage));
+        EXPECT_EQ(read.target, plan.target);
+        EXPECT_EQ(read.incoming, plan.incoming);
+        EXPECT_EQ(read.aside, plan.aside);
+        EXPECT_EQ(readStage, stage);
+    }
     SwapPlan read;
-    ASSERT_TRUE(ParseJournal(JournalText(plan), &read));
-    EXPECT_EQ(read.root, plan.root);
-    EXPECT_EQ(read.account, plan.account);
-    EXPECT_EQ(read.incoming, plan.incoming);
-    EXPECT_EQ(read.aside, plan.aside);
-    EXPECT_FALSE(ParseJournal("root=D:\\QQ\\Users\\\r\naccount=12345\r\nincoming=x\r\n", &read));
-    EXPECT_FALSE(ParseJournal("", &read));
-    EXPECT_FALSE(ParseJournal("root=\r\naccount=1\r\nincoming=x\r\naside=y\r\n", &read));
+    SwapStage stage;
+    EXPECT_FALSE(ParseJournal("target=D:\\a\r\nincoming=x\r\naside=y\r\n", &read, &stage));
+    EXPECT_FALSE(ParseJournal("", &read, &stage));
+    EXPECT_FALSE(ParseJournal("target=\r\nincoming=x\r\naside=y\r\nstage=0\r\n", &read, &stage));
+    EXPECT_FALSE(ParseJournal("target=a\r\nincoming=x\r\naside=y\r\nstage=9\r\n", &read, &stage));
 }
 
-// A journal left by a run that no longer runs, with the folders as the kill left them.
-TEST(SwapRecovery, FinishesASwapPastItsFirstRenameAndDropsOneBeforeIt)
+// A journal left by a run that no longer runs (a kill, a power cut), with the folders as it left
+// them: the next start ends with the account whole, old or new, never missing.
+TEST(SwapRecovery, EveryStateALeftJournalCanTellEndsWithTheAccountInPlace)
 {
     struct Case {
         const char* name;
+        SwapStage stage;
         bool accountThere, incomingThere, asideThere;  // what the kill left
-        bool expectNewInPlace;                         // else the old account stays in place
+        bool expectNewInPlace;                         // else the old account is in place
+        bool journalStays;
     } cases[] = {
-        {"killed before the first rename", true, true, false, false},
-        {"killed between the renames", false, true, true, true},
-        {"killed after both renames", true, false, true, true},
-        {"a new account, killed before its rename", false, true, false, true},
+        {"killed before the first rename", SwapStage::Begun, true, true, false, false, false},
+        {"killed in the first rename, before it was recorded", SwapStage::Begun, false, true, true, true, false},
+        {"killed between the renames", SwapStage::AsideDone, false, true, true, true, false},
+        {"killed after both renames", SwapStage::AsideDone, true, false, true, true, false},
+        {"a new account, killed before its rename", SwapStage::Begun, false, true, false, false, false},
+        {"a put-back that failed: the old account goes back", SwapStage::PuttingBack, false, true, true, false, false},
+        {"a put-back that had worked when the kill came", SwapStage::PuttingBack, true, true, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir("swap");
-        const std::string root = dir.path() + "\\";
-        SwapPlan plan{root, "12345", dir / "work\\12345", dir / "kept\\1"};
-        MakeFolders(dir / "kept");
-        MakeFolders(dir / "work");
-        // The folders as they stood at each moment: old data in place or aside, new data unpacked
-        // or moved in.
-        if (c.accountThere) WriteTreeAt(dir / "12345", c.incomingThere ? kOld : kNew);
-        if (c.incomingThere) WriteTreeAt(plan.incoming, kNew);
-        if (c.asideThere) WriteTreeAt(plan.aside, kOld);
-        MakeFolders(JournalFolder());
-        const std::string journal = JournalFolder() + "\\swap-4000001.journal";
-        WriteFileBytes(journal, JournalText(plan));
+        SwapWorld w;
+        if (c.accountThere) WriteTreeAt(w.account, c.incomingThere || c.stage == SwapStage::PuttingBack ? kOld : kNew);
+        if (c.incomingThere) WriteTreeAt(w.incoming, kNew);
+        if (c.asideThere) WriteTreeAt(w.aside, kOld);
+        MakeFolders(w.area);
+        const std::string journal = w.Journal(4000001);
+        WriteFileBytes(journal, JournalText(w.Plan(), c.stage));
 
-        FinishInterruptedSwaps();
-        EXPECT_FALSE(PathExists(journal));
+        FinishInterruptedSwaps(WidenPath(w.area));
+        EXPECT_EQ(PathExists(journal), c.journalStays);
         if (c.expectNewInPlace) {
-            std::map<std::string, std::string> expected;
-            for (const auto& entry : kNew) expected[entry.first] = entry.second;
-            EXPECT_EQ(SnapshotTree(dir / "12345"), expected);
-            if (c.accountThere || c.asideThere) {
-                EXPECT_EQ(SnapshotTree(plan.aside), kOld);
-            }
+            EXPECT_EQ(SnapshotTree(w.account), kNew);
+            if (c.accountThere || c.asideThere) EXPECT_EQ(SnapshotTree(w.aside), kOld);
+        } else if (c.accountThere || c.asideThere) {
+            EXPECT_EQ(SnapshotTree(w.account), kOld);
+            EXPECT_FALSE(PathExists(w.aside));
         } else {
-            EXPECT_EQ(SnapshotTree(dir / "12345"), kOld);
-            EXPECT_FALSE(PathExists(plan.aside));
+            EXPECT_FALSE(PathExists(w.account)) << "a new account's dropped restore leaves no folder";
         }
     }
 }
 
+// A put-back that cannot be done yet (something holds the account's name) keeps its journal, so
+// that a later start still puts the account back.
+TEST(SwapRecovery, APutBackThatCannotBeDoneKeepsItsJournal)
+{
+    SwapWorld w;
+    WriteTreeAt(w.aside, kOld);
+    WriteTreeAt(w.incoming, kNew);
+    WriteFileBytes(w.account, "a file that took the account's name");
+    const std::string journal = w.Journal(4000002);
+    WriteFileBytes(journal, JournalText(w.Plan(), SwapStage::PuttingBack));
+    FinishInterruptedSwaps(WidenPath(w.area));
+    EXPECT_TRUE(PathExists(journal));
+    EXPECT_EQ(SnapshotTree(w.aside), kOld);
+
+    DeleteFileA(w.account.c_str());
+    FinishInterruptedSwaps(WidenPath(w.area));
+    EXPECT_FALSE(PathExists(journal));
+    EXPECT_EQ(SnapshotTree(w.account), kOld);
+}
+
 TEST(SwapRecovery, AJournalOfARunningProgramIsLeftAlone)
 {
-    ScratchDir dir("swap");
-    SwapPlan plan{dir.path() + "\\", "12345", dir / "work\\12345", dir / "kept\\1"};
-    WriteTreeAt(plan.incoming, kNew);
-    MakeFolders(dir / "kept");
-    MakeFolders(JournalFolder());
+    SwapWorld w;
+    WriteTreeAt(w.incoming, kNew);
+    MakeFolders(w.area);
     // Another copy of the program that still runs may be in the middle of its swap.
     Program other = StartProgram("cmd /c ping -n 30 127.0.0.1 >nul");
-    const std::string running = JournalFolder() + "\\swap-" + std::to_string(other.pid) + ".journal";
-    WriteFileBytes(running, JournalText(plan));
-    FinishInterruptedSwaps();
+    const std::string running = w.Journal(other.pid);
+    WriteFileBytes(running, JournalText(w.Plan(), SwapStage::Begun));
+    FinishInterruptedSwaps(WidenPath(w.area));
     EXPECT_TRUE(PathExists(running));
-    EXPECT_FALSE(PathExists(dir / "12345"));
+    EXPECT_FALSE(PathExists(w.account));
     KillProgram(other);
     DeleteFileA(running.c_str());
 }
 
 TEST(SwapFolders, PutsTheNewFolderInPlaceAndKeepsTheOldOneAside)
 {
-    ScratchDir dir("swap");
-    SwapPlan plan{dir.path() + "\\", "12345", dir / "work\\12345", dir / "kept\\1"};
-    WriteTreeAt(dir / "12345", kOld);
-    WriteTreeAt(plan.incoming, kNew);
-    MakeFolders(dir / "kept");
-    EXPECT_EQ(SwapFolders(plan), SwapResult::Done);
-    EXPECT_EQ(SnapshotTree(dir / "12345"), kNew);
-    EXPECT_EQ(SnapshotTree(plan.aside), kOld);
-    EXPECT_FALSE(PathExists(plan.incoming));
-    EXPECT_FALSE(PathExists(JournalFolder() + "\\swap-" + std::to_string(GetCurrentProcessId()) + ".journal"));
+    SwapWorld w;
+    WriteTreeAt(w.account, kOld);
+    WriteTreeAt(w.incoming, kNew);
+    MakeFolders(w.aside.substr(0, w.aside.rfind('\\')));
+    SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(w.area));
+    EXPECT_EQ(swapped.result, SwapResult::Done);
+    EXPECT_EQ(SnapshotTree(w.account), kNew);
+    EXPECT_EQ(SnapshotTree(w.aside), kOld);
+    EXPECT_FALSE(PathExists(w.incoming));
+    EXPECT_FALSE(PathExists(w.Journal(GetCurrentProcessId())));
 }
 
 // Either rename failing (on Windows, a program holding a file in the account makes the first
-// one fail) leaves the account in place, as it was, and no journal behind.
+// one fail) leaves the account in place, as it was, no journal behind, and the system's reason.
 TEST(SwapFolders, AFailedRenameLeavesTheAccountAsItWas)
 {
     struct Case {
         const char* name;
-        const char* aside;
+        bool asideFolderThere;
         bool incomingThere;
+        SwapResult expected;
     } cases[] = {
-        {"the account cannot be moved aside", "no such folder\\1", true},
-        {"the new folder cannot be moved in", "kept\\1", false},
+        {"the account cannot be moved aside", false, true, SwapResult::NotBegun},
+        {"the new folder cannot be moved in", true, false, SwapResult::PutBack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDir dir("swap");
-        SwapPlan plan{dir.path() + "\\", "12345", dir / "work\\12345", dir / c.aside};
-        WriteTreeAt(dir / "12345", kOld);
-        if (c.incomingThere) WriteTreeAt(plan.incoming, kNew);
-        MakeFolders(dir / "kept");
-        EXPECT_EQ(SwapFolders(plan), SwapResult::InUse);
-        EXPECT_EQ(SnapshotTree(dir / "12345"), kOld);
-        EXPECT_FALSE(PathExists(plan.aside));
-        EXPECT_FALSE(PathExists(JournalFolder() + "\\swap-" + std::to_string(GetCurrentProcessId()) + ".journal"));
+        SwapWorld w;
+        WriteTreeAt(w.account, kOld);
+        if (c.incomingThere) WriteTreeAt(w.incoming, kNew);
+        if (c.asideFolderThere) MakeFolders(w.aside.substr(0, w.aside.rfind('\\')));
+        MakeFolders(w.area);
+        SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(w.area));
+        EXPECT_EQ(swapped.result, c.expected);
+        EXPECT_NE(swapped.error, 0u);
+        EXPECT_EQ(SnapshotTree(w.account), kOld);
+        EXPECT_FALSE(PathExists(w.aside));
+        EXPECT_FALSE(PathExists(w.Journal(GetCurrentProcessId())));
     }
-}
-
-TEST(LinkMissingEntries, GivesOnlyWhatTheOtherFolderLacksAsSecondNames)
-{
-    ScratchDir dir("addback");
-    MakeTree(dir / "old", {{"Msg3.0.db", "old history"},
-                           {"Only old.db", "kept"},
-                           {"Image\\", ""},
-                           {"Image\\a.png", "picture"},
-                           {"Image\\Group\\b.gif", "group picture"},
-                           {"Both\\same.txt", "old same"},
-                           {"FileOrFolder", "a file in the old"},
-                           {"\xB1\x5C 1.txt", "double-byte name"},
-                           {"Empty\\", ""}});
-    MakeTree(dir / "new", {{"MSG3.0.DB", "new history"},
-                           {"Both\\same.txt", "new same"},
-                           {"FileOrFolder\\inside.txt", "a folder in the new"}});
-    ASSERT_TRUE(LinkMissingEntries(dir / "old", dir / "new"));
-    const std::map<std::string, std::string> expected = {
-        {"MSG3.0.DB", "new history"},
-        {"Only old.db", "kept"},
-        {"Image", "<dir>"},
-        {"Image\\a.png", "picture"},
-        {"Image\\Group", "<dir>"},
-        {"Image\\Group\\b.gif", "group picture"},
-        {"Both", "<dir>"},
-        {"Both\\same.txt", "new same"},
-        {"FileOrFolder", "<dir>"},
-        {"FileOrFolder\\inside.txt", "a folder in the new"},
-        {"\xB1\x5C 1.txt", "double-byte name"},
-        {"Empty", "<dir>"},
-    };
-    EXPECT_EQ(SnapshotTree(dir / "new"), expected);
-    EXPECT_TRUE(IsSameFile(dir / "new\\Only old.db", dir / "old\\Only old.db"));
-    EXPECT_TRUE(IsSameFile(dir / "new\\Image\\Group\\b.gif", dir / "old\\Image\\Group\\b.gif"));
-    EXPECT_EQ(ReadFileBytes(dir / "old\\Msg3.0.db"), "old history");
 }
 
 }  // namespace

@@ -5,8 +5,12 @@
 #include <chrono>
 #include <set>
 #include "box_answerer.h"
+#include "app/message_watch.h"
 #include "qq/process_guard.h"
 #include "sys/sys_process.h"
+
+// The guard asks through the program's own message box, as the window has it do.
+static MessageWatch watch;
 
 namespace {
 
@@ -91,7 +95,7 @@ TEST(QqGuardFake, QqOfAnotherSessionIsLeftAlone)
         EXPECT_EQ(IsProcessRunning("QQ.exe"), c.prompt);
         EXPECT_EQ(FindProcessId("QQ.exe"), c.prompt ? 300u : 0u);
         BoxAnswerer answerer({IDOK});
-        EXPECT_TRUE(EndQqIfRunning(kPrompt));
+        EXPECT_TRUE(EndQqIfRunning(kPrompt, watch));
         const std::vector<MessageBoxInfo>& boxes = answerer.Finish();
         ASSERT_EQ(boxes.size(), c.prompt ? 1u : 0u);
         if (c.prompt) {
@@ -115,7 +119,7 @@ TEST(QqGuardFake, OwnQqThatDoesNotEndIsReportedAfterTheWait)
         BoxAnswerer answerer({IDOK, IDOK});
 
         auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(EndQqIfRunning(kPrompt));
+        EXPECT_FALSE(EndQqIfRunning(kPrompt, watch));
         auto waited = std::chrono::steady_clock::now() - start;
 
         const std::vector<MessageBoxInfo>& boxes = answerer.Finish();

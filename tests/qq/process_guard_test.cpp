@@ -4,8 +4,12 @@
 #include <windows.h>
 #include "box_answerer.h"
 #include "driver/driver.h"
+#include "app/message_watch.h"
 #include "qq/process_guard.h"
 #include "support/test_support.h"
+
+// The guard asks through the program's own message box, as the window has it do.
+static MessageWatch watch;
 
 namespace {
 
@@ -63,7 +67,7 @@ TEST_F(QqGuard, NoPromptWhenQqIsNotRunning)
 {
     StartQq("QQ.exe.exe");
     BoxAnswerer answerer({});
-    EXPECT_TRUE(EndQqIfRunning(kPrompt));
+    EXPECT_TRUE(EndQqIfRunning(kPrompt, watch));
     Sleep(1000);
     EXPECT_TRUE(answerer.Finish().empty());
 }
@@ -74,7 +78,7 @@ TEST_F(QqGuard, OkEndsEveryQqBeforeGoingOn)
     Program& second = StartQq("qq.exe");
     BoxAnswerer answerer({IDOK});
 
-    EXPECT_TRUE(EndQqIfRunning(kPrompt));
+    EXPECT_TRUE(EndQqIfRunning(kPrompt, watch));
     EXPECT_TRUE(HasEnded(first)) << "the guard returns once QQ has gone";
     EXPECT_TRUE(HasEnded(second));
     EXPECT_FALSE(IsProcessRunning("QQ.exe"));
@@ -92,7 +96,7 @@ TEST_F(QqGuard, DecliningLeavesQqRunning)
     for (int answer : answers) {
         Program& qq = StartQq("QQ.exe");
         BoxAnswerer answerer({answer});
-        EXPECT_FALSE(EndQqIfRunning(kPrompt)) << answer;
+        EXPECT_FALSE(EndQqIfRunning(kPrompt, watch)) << answer;
         EXPECT_FALSE(HasEnded(qq, 500)) << answer;
         EXPECT_EQ(answerer.Finish().size(), 1u);
         KillProgram(qq);

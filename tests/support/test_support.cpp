@@ -1,6 +1,5 @@
 #include "test_support.h"
 #include <vector>
-#include "sys/sys_tree.h"
 #include "wide_tree.h"
 
 std::string BinDir()
@@ -115,29 +114,16 @@ void MakeTree(const std::string& root, const std::vector<std::pair<std::string, 
     }
 }
 
-namespace {
-
-void SnapshotInto(const std::string& root, const std::string& relative, std::map<std::string, std::string>& tree)
-{
-    std::vector<FolderEntry> entries;
-    ListFolderEntries(relative.empty() ? root : root + "\\" + relative, &entries);
-    for (const FolderEntry& entry : entries) {
-        std::string path = relative.empty() ? entry.name : relative + "\\" + entry.name;
-        if (entry.isFolder) {
-            tree[path] = "<dir>";
-            SnapshotInto(root, path, tree);
-        } else {
-            tree[path] = ReadFileBytes(root + "\\" + path);
-        }
-    }
-}
-
-}  // namespace
-
 std::map<std::string, std::string> SnapshotTree(const std::string& root)
 {
     std::map<std::string, std::string> tree;
-    SnapshotInto(root, "", tree);
+    for (const auto& entry : SnapshotWideTree(Wide(root))) {
+        const std::wstring& name = entry.first;
+        int length = WideCharToMultiByte(CP_ACP, 0, name.data(), int(name.size()), nullptr, 0, nullptr, nullptr);
+        std::string ansi(size_t(length), '\0');
+        WideCharToMultiByte(CP_ACP, 0, name.data(), int(name.size()), &ansi[0], length, nullptr, nullptr);
+        tree[ansi] = entry.second;
+    }
     return tree;
 }
 

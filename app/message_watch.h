@@ -1,0 +1,14 @@
+// A job watch for a job that runs on the thread that owns the windows: its questions and news go
+// to the program's message box at once, its steps are not shown, and nothing asks it to stop.
+#pragma once
+#include "sys/sys_job.h"
+
+class MessageWatch : public JobWatch {
+public:
+    bool Ask(const Text& question) override;
+    void Tell(const Text& message) override;
+    void EnterStep(JobStep) override {}
+    void Progress(uint64_t, uint64_t) override {}
+    bool StopWanted() override { return false; }
+    void BeyondStopping() override {}
+};

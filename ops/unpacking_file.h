@@ -1,0 +1,19 @@
+// How the archiver gets to see a backup under a ".zip" name: a second name of the same file (the
+// user's file never leaves its own name), or, where the volume has no hard links, a rename; where
+// the backup's folder cannot be written at all or the file cannot be renamed, the name is given in
+// the program's staging folder. Given back in every case once the archiver has ended.
+#pragma once
+#include "sys/sys_text.h"
+
+enum class Unpacking { None, AsIs, Link, Renamed, Staged };
+
+struct UnpackingFile {
+    Unpacking how = Unpacking::None;
+    Text name;  // what the archiver is given
+};
+
+// Second names of this very file are what interrupted restores left behind: taken away before the
+// file is held, as a held file's names cannot be removed.
+void ClearLeftUnpackingNames(const Text& path);
+UnpackingFile GiveUnpackingName(const Text& path);
+void TakeBackUnpackingName(const UnpackingFile& file, const Text& path);

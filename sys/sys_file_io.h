@@ -1,0 +1,58 @@
+// Files by wide name: a handle that is closed on every path, whole-file reads and writes that reach
+// the disk, second names (hard links), copies that never leave half a file, and a file's identity.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include "sys/sys_status.h"
+#include "sys/sys_wide_path.h"
+
+class FileHandle {
+public:
+    FileHandle() = default;
+    ~FileHandle() { Close(); }
+    FileHandle(FileHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
+    FileHandle& operator=(FileHandle&& other) noexcept;
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    bool IsOpen() const { return handle_ != nullptr; }
+    void* Raw() const { return handle_; }
+    void Adopt(void* handle);  // an open handle, or INVALID_HANDLE_VALUE for none
+    void Close();
+
+private:
+    void* handle_ = nullptr;
+};
+
+SysStatus OpenForReading(const WidePath& path, FileHandle* file);  // others may read too
+// Opened for reading and writing with no sharing at all, made when missing: while it is held, no
+// other process (of any user) can open it.
+SysStatus OpenUnshared(const WidePath& path, FileHandle* file);
+SysStatus WriteAll(FileHandle& file, const void* bytes, size_t count);
+SysStatus FlushToDisk(FileHandle& file);
+
+// A small file written whole or not at all: a new file flushed to disk, then renamed over the old
+// with the rename itself written through.
+SysStatus WriteFileWhole(const WidePath& path, const Text& contents);
+SysStatus ReadSmallFile(const WidePath& path, Text* contents);
+SysStatus RemoveFileName(const WidePath& path);  // DeleteFile; a missing file is an error
+
+int64_t FileSizeOf(const WidePath& path);  // -1 when missing or a folder
+SysStatus MakeHardLink(const WidePath& linkPath, const WidePath& existingPath);
+// A copy under a name that must be new; on failure no partial file is left.
+SysStatus CopyToNewFile(const WidePath& from, const WidePath& to);
+// Deletes this one name of a file. Attributes belong to the file, not the name: a read-only
+// file that has other names keeps its attribute.
+SysStatus RemoveOneName(const WidePath& path);
+
+// Moves a finished file over destination. An existing destination is replaced only by a complete
+// copy: across volumes the file is first copied beside the destination, then renamed over it.
+SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination);
+
+struct FileIdentity {
+    uint32_t volume = 0;
+    uint64_t index = 0;
+    bool operator==(const FileIdentity& other) const { return volume == other.volume && index == other.index; }
+};
+// The file or folder a path leads to (through links).
+SysStatus IdentityOf(const WidePath& path, FileIdentity* identity);
+bool IsSameFile(const WidePath& a, const WidePath& b);

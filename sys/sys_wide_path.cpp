@@ -1,0 +1,130 @@
+#include "sys/sys_wide_path.h"
+#include <windows.h>
+#include <vector>
+
+namespace {
+
+const wchar_t kLongPrefix[] = L"\\\\?\\";
+const wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
+
+bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.compare(0, wcslen(prefix), prefix) == 0; }
+
+std::wstring WideOf(UINT codePage, const Text& text)
+{
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
+}  // namespace
+
+std::wstring WidenText(const Text& text) { return WideOf(CP_ACP, text); }
+
+WidePath LongPathForm(const std::wstring& fullPath)
+{
+    if (fullPath.empty() || StartsWith(fullPath, kLongPrefix)) return fullPath;
+    if (StartsWith(fullPath, L"\\\\")) return kLongUncPrefix + fullPath.substr(2);
+    return kLongPrefix + fullPath;
+}
+
+WidePath WidenPath(const Text& path)
+{
+    std::wstring wide = WidenText(path);
+    if (wide.empty()) return std::wstring();
+    if (!StartsWith(wide, kLongPrefix)) {
+        // A relative path or one with "." steps is made whole once; the long-path form takes
+        // every name literally afterwards.
+        DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+        if (needed > 0) {
+            std::vector<wchar_t> full(needed + 1, L'\0');
+            DWORD length = GetFullPathNameW(wide.c_str(), needed + 1, full.data(), nullptr);
+            if (length > 0 && length <= needed) wide.assign(full.data(), length);
+        }
+        wide = LongPathForm(wide);
+    }
+    // "\\?\C:\" keeps its separator: without it the path names the drive's current folder.
+    while (wide.size() > 7 && wide.back() == L'\\' && wide[wide.size() - 2] != L':') wide.pop_back();
+    return wide;
+}
+
+WidePath JoinPath(const WidePath& folder, const std::wstring& name)
+{
+    if (folder.empty()) return name;
+    if (folder.back() == L'\\') return folder + name;
+    return folder + L"\\" + name;
+}
+
+WidePath ParentOf(const WidePath& path)
+{
+    size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+std::wstring LeafOf(const WidePath& path)
+{
+    size_t slash = path.find_last_of(L'\\');
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
+}
+
+std::wstring ShownPath(const WidePath& path)
+{
+    if (StartsWith(path, kLongUncPrefix)) return L"\\\\" + path.substr(wcslen(kLongUncPrefix));
+    if (StartsWith(path, kLongPrefix)) return path.substr(wcslen(kLongPrefix));
+    return path;
+}
+
+bool ExactAnsiOf(const std::wstring& wide, Text* ansi)
+{
+    ansi->clear();
+    if (wide.empty()) return true;
+    BOOL usedDefault = FALSE;
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                     nullptr, 0, nullptr, &usedDefault);
+    if (length <= 0 || usedDefault) return false;
+    Text bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), &bytes[0], length,
+                        nullptr, &usedDefault);
+    if (usedDefault || WideOf(CP_ACP, bytes) != wide) return false;
+    *ansi = bytes;
+    return true;
+}
+
+Text NarrowForMessage(const std::wstring& wide)
+{
+    if (wide.empty()) return Text();
+    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                                     nullptr, 0, "?", nullptr);
+    if (length <= 0) return Text();
+    Text bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), &bytes[0], length,
+                        "?", nullptr);
+    return bytes;
+}
+
+std::wstring FoldNameCase(const std::wstring& name)
+{
+    if (name.empty()) return name;
+    std::wstring folded(name);
+    // The invariant upper-case mapping is the one the file system's name comparison follows.
+    int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.data(), static_cast<int>(name.size()),
+                               &folded[0], static_cast<int>(folded.size()), nullptr, nullptr, 0);
+    if (length != static_cast<int>(name.size())) CharUpperBuffW(&folded[0], static_cast<DWORD>(folded.size()));
+    return folded;
+}
+
+bool SameName(const std::wstring& a, const std::wstring& b)
+{
+    return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+           CSTR_EQUAL;
+}
+
+bool IsDigitsOnlyName(const std::wstring& name)
+{
+    if (name.empty()) return false;
+    for (wchar_t c : name)
+        if (c < L'0' || c > L'9') return false;
+    return true;
+}
