@@ -35,6 +35,43 @@ int UnpackWith(const StandIn& standIn, const std::string& zip, const std::string
     return RunToEnd(standIn.unpackLine(BinPath(standIn.program), zip, destination), timeoutMs);
 }
 
+int RunCapturingErrors(const std::string& commandLine, std::string* errors, DWORD timeoutMs)
+{
+    static int calls = 0;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    std::string path = std::string(temp) + "bv-errors-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(++calls) + ".txt";
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return -1;
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = file;
+    PROCESS_INFORMATION process = {};
+    std::vector<char> line(commandLine.begin(), commandLine.end());
+    line.push_back('\0');
+    DWORD code = static_cast<DWORD>(-1);
+    if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0) {
+            GetExitCodeProcess(process.hProcess, &code);
+        } else {
+            TerminateProcess(process.hProcess, static_cast<UINT>(-1));
+            WaitForSingleObject(process.hProcess, 5000);
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    CloseHandle(file);
+    *errors = ReadFileBytes(path);
+    DeleteFileA(path.c_str());
+    return static_cast<int>(code);
+}
+
 EnvironmentGuard::EnvironmentGuard(const char* name, const std::string& value) : name_(name)
 {
     char buffer[4096];

@@ -20,6 +20,10 @@ int PackWith(const StandIn& standIn, const std::string& source, const std::strin
 int UnpackWith(const StandIn& standIn, const std::string& zip, const std::string& destination,
                DWORD timeoutMs = 60000);
 
+// Runs a command line to its end as RunToEnd does, with what it writes to its error stream in
+// *errors (the stand-ins write UTF-8 there when it is no console).
+int RunCapturingErrors(const std::string& commandLine, std::string* errors, DWORD timeoutMs = 60000);
+
 // Sets an environment variable of this process (inherited by the archivers it starts) and
 // restores the earlier state when the guard ends.
 class EnvironmentGuard {

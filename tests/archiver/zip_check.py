@@ -6,6 +6,10 @@
 #   compare ZIP FOLDER             the end records' form, unzip's test and the entries that differ
 #                                  between the archive and the tree below FOLDER
 #   list ZIP                       name, size, packed size and header offset of every entry
+#   names ZIP                      zipfile's and unzip's test, then each entry as zipfile reads it
+#                                  (names without the UTF-8 flag as cp936, as a Chinese PC does):
+#                                  UTF-8 flag|cp936 holds the name|stored bytes in hex|name|content
+#                                  in hex, or - for a folder; the answer is UTF-8
 #   stream ZIP FOLDER              the entries that differ between the tree below FOLDER and what
 #                                  jar unpacks from ZIP read as a stream, by its local headers alone
 #   remove FOLDER                  the folder and everything in it
@@ -84,6 +88,24 @@ def listing(zip_path):
                          for i in archive.infolist())
 
 
+def names(zip_path):
+    tested = subprocess.run(['unzip', '-tqq', zip_path], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL).returncode
+    with zipfile.ZipFile(zip_path, metadata_encoding='cp936') as archive:
+        lines = ['testzip=%r unzip=%d' % (archive.testzip(), tested)]
+        for info in archive.infolist():
+            utf8 = bool(info.flag_bits & 0x800)
+            try:
+                info.filename.encode('cp936')
+                in_cp936 = 1
+            except UnicodeEncodeError:
+                in_cp936 = 0
+            stored = info.filename.encode('utf-8' if utf8 else 'cp936')
+            data = '-' if info.is_dir() else archive.read(info).hex()
+            lines.append('%d|%d|%s|%s|%s' % (utf8, in_cp936, stored.hex(), info.filename, data))
+    return '\n'.join(lines)
+
+
 def stream(zip_path, folder):
     if shutil.which('jar') is None:
         return 'no streaming reader'
@@ -108,10 +130,11 @@ def main():
         if command == 'make':
             answer = make(arguments[0], arguments[1], int(arguments[2]), int(arguments[3]))
         else:
-            answer = {'compare': compare, 'list': listing, 'stream': stream, 'remove': remove}[command](*arguments)
+            answer = {'compare': compare, 'list': listing, 'names': names, 'stream': stream,
+                      'remove': remove}[command](*arguments)
     except Exception as error:
         answer = 'failed: %r' % error
-    with open(answer_path + '.part', 'w') as f:
+    with open(answer_path + '.part', 'w', encoding='utf-8') as f:
         f.write(answer)
     os.rename(answer_path + '.part', answer_path)
 

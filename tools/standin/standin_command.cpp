@@ -1,7 +1,6 @@
 // The stand-ins' handling of their command line and of the test hooks in the environment.
 #include "standin_command.h"
 #include <windows.h>
-#include <cstdio>
 #include <cstdlib>
 #include "standin_zip.h"
 
@@ -50,10 +49,16 @@ static std::string Environment(const char* name)
     return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
 
-static void AppendToLog(const std::string& path, const std::string& line)
+// The log's path is read wide, so that it may lie anywhere; the line goes in as the bytes it came as.
+static void AppendToLog(const std::string& line)
 {
-    HANDLE log = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    wchar_t value[32768];
+    DWORD length = GetEnvironmentVariableW(L"BRINKVALE_ARCHIVER_LOG", value, sizeof value / sizeof value[0]);
+    if (length == 0 || length >= sizeof value / sizeof value[0]) return;
+    std::wstring path = LongPathOf(std::wstring(value, length));
+    if (path.empty()) return;
+    HANDLE log = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
     if (log == INVALID_HANDLE_VALUE) return;
     std::string bytes = line + "\r\n";
     DWORD written = 0;
@@ -61,43 +66,63 @@ static void AppendToLog(const std::string& path, const std::string& line)
     CloseHandle(log);
 }
 
-static bool EndsWithZip(const std::string& path)
+// A message on the error stream: wide on a console, else UTF-8, so that names in any script show.
+static void Complain(const char* name, const std::wstring& message)
 {
-    return path.size() > 4 && _stricmp(path.c_str() + path.size() - 4, ".zip") == 0;
+    std::wstring text = WidenAnsi(name) + L": " + message + L"\n";
+    HANDLE stream = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0, written = 0;
+    if (stream == nullptr || stream == INVALID_HANDLE_VALUE) return;
+    if (GetConsoleMode(stream, &mode)) {
+        WriteConsoleW(stream, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        return;
+    }
+    int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                     nullptr);
+    if (length <= 0) return;
+    std::string bytes(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &bytes[0], length, nullptr, nullptr);
+    WriteFile(stream, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
+
+static bool EndsWithZip(const std::wstring& path)
+{
+    return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".zip") == 0;
 }
 
 int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int archiveArgument,
                const char* name)
 {
     std::string line = GetCommandLineA();
-    std::string logPath = Environment("BRINKVALE_ARCHIVER_LOG");
-    if (!logPath.empty()) AppendToLog(logPath, line);
+    AppendToLog(line);
     std::string delay = Environment("BRINKVALE_ARCHIVER_DELAY_MS");
     if (!delay.empty()) Sleep(static_cast<DWORD>(strtoul(delay.c_str(), nullptr, 10)));
     if (Environment("BRINKVALE_ARCHIVER_FAIL") == "1") {
-        fprintf(stderr, "%s: failing on demand\n", name);
+        Complain(name, L"failing on demand");
         return ExitFailOnDemand;
     }
 
     StandInJob job;
     if (!MatchCommandLine(line, forms, &job)) {
-        fprintf(stderr, "%s: command line not understood: %s\n", name, line.c_str());
+        Complain(name, L"command line not understood: " + WidenAnsi(line));
         return ExitBadCommand;
     }
-    std::string error;
-    bool done;
-    if (job.pack) {
-        const std::string& archive = job.arguments[archiveArgument];
-        if (!EndsWithZip(archive)) {
-            fprintf(stderr, "%s: the archive name must end with .zip: %s\n", name, archive.c_str());
-            return ExitBadCommand;
-        }
-        done = PackFolder(job.arguments[sourceArgument], archive, &error);
-    } else {
-        done = UnpackArchive(job.arguments[0], job.arguments[1], &error);
+    // Each path is widened once, here; below, no name passes through the ANSI code page again.
+    int first = job.pack ? archiveArgument : 0, second = job.pack ? sourceArgument : 1;
+    std::wstring archive = WidenAnsi(job.arguments[first]), other = WidenAnsi(job.arguments[second]);
+    if (job.pack && !EndsWithZip(archive)) {
+        Complain(name, L"the archive name must end with .zip: " + archive);
+        return ExitBadCommand;
     }
+    std::wstring archivePath = LongPathOf(archive), otherPath = LongPathOf(other);
+    if (archivePath.empty() || otherPath.empty()) {
+        Complain(name, L"no full path for " + (archivePath.empty() ? archive : other));
+        return ExitJobFailed;
+    }
+    std::wstring error;
+    bool done = job.pack ? PackFolder(otherPath, archivePath, &error) : UnpackArchive(archivePath, otherPath, &error);
     if (!done) {
-        fprintf(stderr, "%s: %s\n", name, error.c_str());
+        Complain(name, error);
         return ExitJobFailed;
     }
     return ExitDone;

@@ -1,15 +1,26 @@
 // The zip container of the stand-in archivers: a folder tree packed with deflate, an archive
-// unpacked below a folder. Entry names are the ANSI (GBK) bytes with "/" between folders.
+// unpacked below a folder. Every path here is wide, absolute and in the long-path form
+// ("\\?\C:\..." or "\\?\UNC\server\share\..."), so that no name passes through the ANSI code
+// page and no path is held to 260 characters; entry names are as zip_names.h stores them.
 #pragma once
 #include <string>
 
-// Packs folder into zipPath; every entry name begins with the folder's own name. The archive is
-// written under a temporary name beside zipPath and renamed at the end.
-bool PackFolder(const std::string& folder, const std::string& zipPath, std::string* error);
+// Packs folder into zipPath; every entry name begins with the folder's own name. Folder links
+// (junctions, symbolic links) are packed as the folders they lead to; a link back to a folder
+// on the way down is a failure. The archive is written under a temporary name beside zipPath
+// and renamed at the end.
+bool PackFolder(const std::wstring& folder, const std::wstring& zipPath, std::wstring* error);
 // Writes every entry with its stored path below destination, replacing existing files.
-bool UnpackArchive(const std::string& zipPath, const std::string& destination, std::string* error);
+bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination, std::wstring* error);
 
-// Folder steps shared by both directions, aware of double-byte characters.
-bool IsSeparatorAt(const std::string& path, size_t position);
-std::string LastPathPart(const std::string& path);
-bool MakeFolderChain(const std::string& path);
+// A path from the command line, in the ANSI code page, widened once.
+std::wstring WidenAnsi(const std::string& text);
+// The path made absolute (GetFullPathNameW) and put in the long-path form, without separators at
+// its end (but for a drive's root); empty when it has no full form.
+std::wstring LongPathOf(const std::wstring& path);
+// The path as a person writes it, without the long-path prefix: for messages.
+std::wstring ShownPath(const std::wstring& longPath);
+// The last part of a long-form path; empty for a drive's or share's root.
+std::wstring LastPathPart(const std::wstring& longPath);
+// Every missing folder of a long-form path; true when the path is a folder at the end.
+bool MakeFolderChain(const std::wstring& longPath);

@@ -9,6 +9,10 @@ const uint32_t kEndRecordSignature = 0x06054b50;
 const uint32_t kZip64EndSignature = 0x06064b50;
 const uint32_t kZip64LocatorSignature = 0x07064b50;
 const uint16_t kZip64ExtraId = 0x0001;
+// Info-ZIP's Unicode Path field: version 1, the CRC-32 of the header's name bytes, the UTF-8 name.
+const uint16_t kUnicodePathExtraId = 0x7075;
+// General-purpose bit 11, the language encoding flag: the name is UTF-8.
+const uint16_t kUtf8Flag = 0x0800;
 const uint16_t kMethodStored = 0;
 const uint16_t kMethodDeflated = 8;
 // Version 2.0, made on a FAT host: what Windows archivers write, so readers take the DOS attributes.

@@ -1,6 +1,7 @@
 // The zip's header and end records in bytes, with the zip64 field and end records where values
 // outgrow the classic 16- and 32-bit fields.
 #include "zip_records.h"
+#include <zlib.h>
 #include "zip_format.h"
 
 namespace {
@@ -34,6 +35,7 @@ std::string LocalHeader(const ZipEntry& e, bool zip64)
         Put64(extra, e.size);
         Put64(extra, e.packedSize);
     }
+    extra += e.extra;
     std::string h;
     Put32(h, kLocalHeaderSignature);
     Put16(h, zip64 ? kZip64Version : kVersion);
@@ -53,6 +55,7 @@ std::string CentralHeader(const ZipEntry& e)
 {
     std::string extra = CentralZip64Field(e);
     uint16_t version = extra.empty() ? kVersion : kZip64Version;
+    extra += e.extra;
     std::string h;
     Put32(h, kCentralHeaderSignature);
     Put16(h, version);
@@ -127,25 +130,32 @@ bool ReadCentralHeader(const std::string& directory, size_t* at, ZipEntry* e)
     e->attributes = Get32(directory, start + 38);
     e->offset = Get32(directory, start + 42);
     e->name = directory.substr(start + kCentralHeaderSize, nameLength);
+    e->unicodeName.clear();
+    e->hasUnicodeName = false;
     *at = start + length;
 
     // Each value is in the zip64 field only when its classic field is saturated; an entry
     // without the field keeps its classic values as they are.
     size_t field = start + kCentralHeaderSize + nameLength, extraEnd = field + extraLength;
     while (field + 4 <= extraEnd) {
-        size_t fieldLength = Get16(directory, field + 2), value = field + 4;
+        uint16_t id = Get16(directory, field);
+        size_t fieldLength = Get16(directory, field + 2), value = field + 4, fieldEnd = value + fieldLength;
         if (fieldLength > extraEnd - value) return false;
-        if (Get16(directory, field) == kZip64ExtraId) {
+        if (id == kZip64ExtraId) {
             uint64_t* targets[] = {&e->size, &e->packedSize, &e->offset};
             for (uint64_t* target : targets) {
                 if (*target != kSaturated32) continue;
-                if (value + 8 > field + 4 + fieldLength) return false;
+                if (value + 8 > fieldEnd) return false;
                 *target = Get64(directory, value);
                 value += 8;
             }
-            return true;
+        } else if (id == kUnicodePathExtraId && fieldLength >= 5 && directory[value] == 1 &&
+                   Get32(directory, value + 1) ==
+                       crc32(0, reinterpret_cast<const Bytef*>(e->name.data()), static_cast<uInt>(e->name.size()))) {
+            e->unicodeName = directory.substr(value + 5, fieldLength - 5);
+            e->hasUnicodeName = true;
         }
-        field = value + fieldLength;
+        field = fieldEnd;
     }
     return true;
 }

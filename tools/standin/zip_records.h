@@ -6,10 +6,16 @@
 
 // One entry as its central header tells it.
 struct ZipEntry {
-    std::string name;
+    std::string name;  // the stored bytes, as the flags say (zip_names.h)
     uint16_t flags = 0, method = 0, dosTime = 0, dosDate = 0;
     uint32_t crc = 0, attributes = 0;
     uint64_t size = 0, packedSize = 0, offset = 0;
+    // Further extra fields, written after the zip64 field by both headers; the reader leaves it empty.
+    std::string extra;
+    // The UTF-8 name of an Info-ZIP Unicode Path field (version 1) whose CRC is the name's, as
+    // the reader found it.
+    std::string unicodeName;
+    bool hasUnicodeName = false;
 };
 
 // Where the central directory lies and how many entries it holds.
@@ -27,7 +33,9 @@ std::string CentralHeader(const ZipEntry& e);
 std::string EndRecords(const DirectoryPlace& place);
 
 // Reads the central header at *at and moves *at past it; false when it is cut short, or when its
-// zip64 field lacks a value that a saturated classic field sends the reader to.
+// zip64 field lacks a value that a saturated classic field sends the reader to. A Unicode Path
+// field of another version, or whose CRC is not the name's (the name was changed by a program that
+// did not know the field), is passed over, as Info-ZIP's unzip does.
 bool ReadCentralHeader(const std::string& directory, size_t* at, ZipEntry* e);
 // The place as the classic end record gives it; true when some field is saturated, so that a
 // zip64 end record, if there is one, holds the real value.

@@ -1,9 +1,11 @@
-// Unpacking a zip archive below a folder: stored and deflated entries, checked against their CRC.
+// Unpacking a zip archive below a folder: stored and deflated entries, checked against their CRC,
+// their names read as zip_names.h has them and written through the wide long-path form.
 #include <windows.h>
 #include <zlib.h>
 #include <vector>
 #include "standin_zip.h"
 #include "zip_format.h"
+#include "zip_names.h"
 #include "zip_records.h"
 
 namespace {
@@ -54,35 +56,12 @@ bool FindDirectory(Reader& r, DirectoryPlace* place)
     return ReadAt(r, recordAt, kZip64EndSize, &record) && ReadZip64EndRecord(record, place);
 }
 
-// Names that would land outside the destination are refused, as any careful unpacker does.
-bool IsSafeName(const std::string& name)
+bool WriteEntry(Reader& r, uint64_t dataAt, const ZipEntry& e, const std::wstring& path, std::wstring* error)
 {
-    if (name.empty() || name[0] == '/' || name[0] == '\\' || name.find(':') != std::string::npos)
-        return false;
-    size_t start = 0;
-    for (size_t i = 0; i <= name.size(); i++) {
-        if (i == name.size() || IsSeparatorAt(name, i)) {
-            if (name.compare(start, i - start, "..") == 0) return false;
-            start = i + 1;
-        }
-    }
-    return true;
-}
-
-std::string ToWindowsPath(std::string name)
-{
-    for (size_t i = 0; i < name.size(); i++)
-        if (name[i] == '/') name[i] = '\\';  // "/" is never the second byte of a GBK character
-    return name;
-}
-
-bool WriteEntry(Reader& r, uint64_t dataAt, const ZipEntry& e, const std::string& path, std::string* error)
-{
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    HANDLE out = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (out == INVALID_HANDLE_VALUE) {
-        *error = "cannot create " + path;
+        *error = L"cannot create " + ShownPath(path);
         return false;
     }
     z_stream z{};
@@ -96,7 +75,7 @@ bool WriteEntry(Reader& r, uint64_t dataAt, const ZipEntry& e, const std::string
     while (ok && left > 0) {
         size_t count = static_cast<size_t>(left < (1u << 16) ? left : (1u << 16));
         if (!ReadAt(r, at, count, &chunk)) {
-            *error = "archive is truncated";
+            *error = L"archive is truncated";
             ok = false;
             break;
         }
@@ -116,7 +95,7 @@ bool WriteEntry(Reader& r, uint64_t dataAt, const ZipEntry& e, const std::string
             z.avail_out = static_cast<uInt>(output.size());
             int status = inflate(&z, Z_NO_FLUSH);
             if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) {
-                *error = "damaged data in the archive";
+                *error = L"damaged data in the archive";
                 ok = false;
                 break;
             }
@@ -132,21 +111,34 @@ bool WriteEntry(Reader& r, uint64_t dataAt, const ZipEntry& e, const std::string
     if (method != kMethodStored) inflateEnd(&z);
     CloseHandle(out);
     if (ok && (!ended || crc != e.crc || size != e.size)) {
-        *error = "damaged data in the archive: " + path;
+        *error = L"damaged data in the archive: " + ShownPath(path);
         ok = false;
     }
-    if (!ok && error->empty()) *error = "cannot write " + path;
+    if (!ok && error->empty()) *error = L"cannot write " + ShownPath(path);
     return ok;
+}
+
+// The name of an entry for a message, as well as it can be read.
+std::wstring ShownName(const ZipEntry& e)
+{
+    std::wstring name;
+    return DecodeEntryName(e, &name) ? name : WidenAnsi(e.name);
+}
+
+std::wstring Joined(const std::wstring& folder, const std::wstring& relative)
+{
+    if (relative.empty()) return folder;
+    return folder.back() == L'\\' ? folder + relative : folder + L"\\" + relative;
 }
 
 }  // namespace
 
-bool UnpackArchive(const std::string& zipPath, const std::string& destinationText, std::string* error)
+bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination, std::wstring* error)
 {
     Reader r;
-    r.file = CreateFileA(zipPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    r.file = CreateFileW(zipPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (r.file == INVALID_HANDLE_VALUE) {
-        *error = "cannot open " + zipPath;
+        *error = L"cannot open " + ShownPath(zipPath);
         return false;
     }
     LARGE_INTEGER size;
@@ -159,43 +151,52 @@ bool UnpackArchive(const std::string& zipPath, const std::string& destinationTex
     // The directory is read whole; one claiming more than a gibibyte is damage, not a backup.
     if (ok && place.size > (1u << 30)) ok = false;
     ok = ok && ReadAt(r, place.at, static_cast<size_t>(place.size), &directory);
-    if (!ok) *error = "not a zip archive: " + zipPath;
+    if (!ok) *error = L"not a zip archive: " + ShownPath(zipPath);
 
-    std::string destination = destinationText;
-    if (!destination.empty() && !IsSeparatorAt(destination, destination.size() - 1)) destination += '\\';
-    if (ok && !destination.empty() && !MakeFolderChain(destination.substr(0, destination.size() - 1))) {
-        *error = "cannot create " + destination;
+    if (ok && !MakeFolderChain(destination)) {
+        *error = L"cannot create " + ShownPath(destination);
         ok = false;
     }
 
+    // Entries of one folder follow each other: its chain is made once for them.
+    std::wstring madeFolder = destination;
     size_t at = 0;
     for (uint64_t n = ok ? place.count : 0; ok && n > 0; n--) {
         ZipEntry e;
         if (!ReadCentralHeader(directory, &at, &e)) {
-            *error = "damaged archive directory";
+            *error = L"damaged archive directory";
             ok = false;
             break;
         }
-        const std::string& name = e.name;
+        std::wstring name, relative;
+        bool folder = false;
         std::string local;
-        if (!IsSafeName(name) || (e.flags & 1) || (e.method != kMethodStored && e.method != kMethodDeflated) ||
+        if (!DecodeEntryName(e, &name) || !EntryPath(name, &relative, &folder) || (e.flags & 1) ||
+            (e.method != kMethodStored && e.method != kMethodDeflated) ||
             !ReadAt(r, e.offset, kLocalHeaderSize, &local) || Get32(local, 0) != kLocalHeaderSignature) {
-            *error = "cannot unpack entry " + name;
+            *error = L"cannot unpack entry " + ShownName(e);
             ok = false;
             break;
         }
         // The local header's own zip64 field repeats the directory's sizes; only its length matters.
         uint64_t dataAt = e.offset + kLocalHeaderSize + Get16(local, 26) + Get16(local, 28);
-        std::string path = destination + ToWindowsPath(name);
-        if (IsSeparatorAt(path, path.size() - 1)) {
-            ok = MakeFolderChain(path.substr(0, path.size() - 1));
-            if (!ok) *error = "cannot create " + path;
+        std::wstring path = Joined(destination, relative);
+        if (folder) {
+            ok = MakeFolderChain(path);
+            if (!ok) *error = L"cannot create " + ShownPath(path);
             continue;
         }
-        size_t leafLength = LastPathPart(path).size();
-        ok = (leafLength >= path.size() || MakeFolderChain(path.substr(0, path.size() - leafLength - 1))) &&
-             WriteEntry(r, dataAt, e, path, error);
-        if (!ok && error->empty()) *error = "cannot create the folder of " + path;
+        size_t cut = relative.rfind(L'\\');
+        std::wstring parent = cut == std::wstring::npos ? destination : Joined(destination, relative.substr(0, cut));
+        if (parent != madeFolder) {
+            ok = MakeFolderChain(parent);
+            if (!ok) {
+                *error = L"cannot create the folder of " + ShownPath(path);
+                break;
+            }
+            madeFolder = parent;
+        }
+        ok = WriteEntry(r, dataAt, e, path, error);
     }
     CloseHandle(r.file);
     return ok;
