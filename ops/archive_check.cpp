@@ -33,11 +33,16 @@ ArchiveFault CheckLocalHeader(const HeldFile& file, const ZipEntry& entry, uint6
     return LocalHeaderAgrees(header.data(), length, entry) ? ArchiveFault::None : ArchiveFault::Damaged;
 }
 
-ArchiveCheck Refused(ArchiveFault fault) { return {fault, Text()}; }
+ArchiveCheck Refused(ArchiveFault fault)
+{
+    ArchiveCheck check;
+    check.fault = fault;
+    return check;
+}
 
 }  // namespace
 
-ArchiveCheck CheckHeldArchive(const HeldFile& file)
+ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
 {
     if (file.handle == nullptr) return Refused(ArchiveFault::Unreadable);
     size_t tailSize = file.size < kZipTailSize ? static_cast<size_t>(file.size) : kZipTailSize;
@@ -51,6 +56,7 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file)
     size_t begin = 0, filled = 0;
     uint64_t next = place.offset, end = place.offset + place.size, seen = 0;
     ArchiveCheck check;
+    EntriesSoFar soFar;
     for (;;) {
         if (filled - begin < kZipCentralHeaderLargest && next < end) {
             std::memmove(window.data(), window.data() + begin, filled - begin);
@@ -67,20 +73,21 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file)
         if (used == 0 || ++seen > place.count) return Refused(ArchiveFault::Damaged);
         begin += used;
         check.unpackedBytes += entry.unpackedSize;
-        ArchiveFault fault = JudgeEntry(entry, &check.account);
+        ArchiveFault fault = JudgeEntry(entry, &soFar, listItems ? &check.items : nullptr);
         if (fault == ArchiveFault::None) fault = CheckLocalHeader(file, entry, place.offset, header);
         if (fault != ArchiveFault::None) return Refused(fault);
     }
     if (seen != place.count) return Refused(ArchiveFault::Damaged);
     if (seen == 0) return Refused(ArchiveFault::NotOneAccount);
+    check.account = soFar.account;
     return check;
 }
 
-ArchiveCheck CheckBackupArchive(const Text& path)
+ArchiveCheck CheckBackupArchive(const Text& path, bool listItems)
 {
     HeldFile file;
     if (!HoldFile(path, &file)) return Refused(ArchiveFault::Unreadable);
-    ArchiveCheck check = CheckHeldArchive(file);
+    ArchiveCheck check = CheckHeldArchive(file, listItems);
     ReleaseHeldFile(file);
     return check;
 }

@@ -1,27 +1,44 @@
-// What the entries of a backup archive may be: names that stay below one account folder, and no
-// links. Judged from the directory's entries alone; no file is read here.
+// What the entries of a backup archive may be: names that stay below one account folder, land on
+// files of their own, and no links. Judged from the directory's entries alone; no file is read here.
 #pragma once
+#include <string>
+#include <unordered_map>
 #include <vector>
 #include "ops/zip_directory.h"
 #include "sys/sys_text.h"
 
 enum class ArchiveFault {
     None,
-    Damaged,        // not a zip, or its directory is cut off or inconsistent
-    UnsafeName,     // a name that is empty, absolute, climbs out, or is not a plain GBK name
+    Damaged,        // not a zip, its directory is cut off or inconsistent, or two entries land on one file
+    UnsafeName,     // a name that is empty, absolute, climbs out, or is no plain Windows name
     Link,           // an entry an unpacker would make a symbolic link or reparse point
     NotOneAccount,  // the entries are not all below one single top-level folder
     Unreadable,     // the file cannot be opened or read
+};
+
+// One entry as an unpacker writes it below the account folder.
+struct ArchivedItem {
+    std::wstring path;  // below the account folder, "\" between names, no final separator
+    bool isFolder = false;
+    uint64_t size = 0;  // unpacked bytes of a file
 };
 
 struct ArchiveCheck {
     ArchiveFault fault = ArchiveFault::None;
     Text account;  // the single top-level folder, in ANSI, when nothing is wrong
     uint64_t unpackedBytes = 0;  // what unpacking every entry writes
+    std::vector<ArchivedItem> items;  // filled only when the caller asks for it
 };
 
-// Judges one entry. account holds the top-level folder of the entries judged before it (empty
-// before the first), and is set from the first.
-ArchiveFault JudgeEntry(const ZipEntry& entry, Text* account);
+// What the entries judged so far make: their top-level folder (empty before the first), and their
+// paths below it, upper-cased as the file system compares names, each a folder or a file.
+struct EntriesSoFar {
+    Text account;
+    std::unordered_map<std::wstring, bool> paths;  // is a folder
+};
+
+// Judges one entry against those before it, and adds it to them. Its item goes to items unless
+// that is null, and none for the account folder's own entry.
+ArchiveFault JudgeEntry(const ZipEntry& entry, EntriesSoFar* soFar, std::vector<ArchivedItem>* items);
 // Every entry in turn; a list without entries is no account's backup either.
-ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries);
+ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries, bool listItems = false);
