@@ -153,18 +153,50 @@ bool IsLink(uint32_t attributes)
     return ((attributes >> 16) & kUnixTypeMask) == kUnixSymbolicLink || (attributes & kReparsePoint) != 0;
 }
 
+uint32_t HashOf(const wchar_t* p, size_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ p[i]) * 16777619u;
+    return hash;
+}
+
+// The slot that holds the path, or the free one where it would go.
+PathSlot& SlotFor(EntriesSoFar* soFar, const wchar_t* path, size_t length)
+{
+    size_t mask = soFar->pathSlots.size() - 1;
+    for (size_t i = HashOf(path, length) & mask;; i = (i + 1) & mask) {
+        PathSlot& slot = soFar->pathSlots[i];
+        if (!slot.used || (slot.length == length && soFar->pathNames.compare(slot.at, length, path, length) == 0))
+            return slot;
+    }
+}
+
+void GrowPathTable(EntriesSoFar* soFar)
+{
+    std::vector<PathSlot> old = std::move(soFar->pathSlots);
+    soFar->pathSlots.assign(old.empty() ? 1024 : 2 * old.size(), PathSlot());
+    for (const PathSlot& slot : old)
+        if (slot.used) SlotFor(soFar, soFar->pathNames.data() + slot.at, slot.length) = slot;
+}
+
 // The path below the account and each folder above it, as the file system compares names. A file
 // may meet nothing there; a folder, only folders (a folder entry and the folders of file names).
-bool LandsAlone(const std::wstring& path, bool isFolder, std::unordered_map<std::wstring, bool>* paths)
+bool LandsAlone(const std::wstring& path, bool isFolder, EntriesSoFar* soFar)
 {
-    std::wstring key = UpperCasedName(path);
+    UpperCaseName(path, &soFar->upper);
+    const wchar_t* key = soFar->upper.data();
+    size_t length = path.size();
     for (bool folder = isFolder;; folder = true) {
-        auto found = paths->emplace(key, folder);
-        if (!found.second) return found.first->second && folder;
+        if (2 * (soFar->pathCount + 1) > soFar->pathSlots.size()) GrowPathTable(soFar);
+        PathSlot& slot = SlotFor(soFar, key, length);
+        if (slot.used) return slot.isFolder && folder;
+        slot = {static_cast<uint32_t>(soFar->pathNames.size()), static_cast<uint32_t>(length), true, folder};
+        soFar->pathNames.append(key, length);
+        ++soFar->pathCount;
         // Every folder already there has its own folders there too.
-        size_t cut = key.find_last_of(L'\\');
-        if (cut == std::wstring::npos) return true;
-        key.resize(cut);
+        while (length > 0 && key[length - 1] != L'\\') --length;
+        if (length == 0) return true;
+        --length;
     }
 }
 
@@ -181,23 +213,30 @@ ArchiveFault JudgeEntry(const ZipEntry& entry, EntriesSoFar* soFar, std::vector<
     // exactly, and the account listing never shows a folder whose name begins with a dot.
     size_t cut = 0;
     while (cut < name.size() && !IsSeparator(name[cut])) ++cut;
-    std::wstring wideTop = name.substr(0, cut);
-    Text top;
-    if (cut == name.size() || !WideToAnsi(wideTop, &top) || top[0] == '.') return ArchiveFault::NotOneAccount;
-    if (soFar->account.empty()) soFar->account = top;
-    if (top != soFar->account) return ArchiveFault::NotOneAccount;
-    if (otherName && !BeginsWithFolder(*otherName, top, wideTop)) return ArchiveFault::NotOneAccount;
+    if (cut == name.size()) return ArchiveFault::NotOneAccount;
+    // The conversion is exact both ways, so only the first entry's folder needs it.
+    if (soFar->account.empty()) {
+        std::wstring wideTop = name.substr(0, cut);
+        if (!WideToAnsi(wideTop, &soFar->account) || soFar->account[0] == '.') {
+            soFar->account.clear();
+            return ArchiveFault::NotOneAccount;
+        }
+        soFar->wideAccount = wideTop;
+    }
+    if (name.compare(0, cut, soFar->wideAccount) != 0) return ArchiveFault::NotOneAccount;
+    if (otherName && !BeginsWithFolder(*otherName, soFar->account, soFar->wideAccount))
+        return ArchiveFault::NotOneAccount;
     if (IsLink(entry.attributes)) return ArchiveFault::Link;
 
-    std::wstring path = name.substr(cut + 1);
+    std::wstring& path = name.erase(0, cut + 1);
     bool isFolder = !path.empty() && IsSeparator(path.back());
     if (isFolder) path.pop_back();
     if (path.empty()) return ArchiveFault::None;  // the account folder's own entry
     for (wchar_t& c : path)
         if (c == L'/') c = L'\\';
     // An unpacker keeps one of two entries that land on one file: the restore would lose the other.
-    if (!LandsAlone(path, isFolder, &soFar->paths)) return ArchiveFault::Damaged;
-    if (items) items->push_back({path, isFolder, isFolder ? 0 : entry.unpackedSize});
+    if (!LandsAlone(path, isFolder, soFar)) return ArchiveFault::Damaged;
+    if (items) items->push_back({std::move(path), isFolder, isFolder ? 0 : entry.unpackedSize});
     return ArchiveFault::None;
 }
 

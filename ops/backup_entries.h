@@ -2,7 +2,6 @@
 // files of their own, and no links. Judged from the directory's entries alone; no file is read here.
 #pragma once
 #include <string>
-#include <unordered_map>
 #include <vector>
 #include "ops/zip_directory.h"
 #include "sys/sys_text.h"
@@ -30,11 +29,25 @@ struct ArchiveCheck {
     std::vector<ArchivedItem> items;  // filled only when the caller asks for it
 };
 
-// What the entries judged so far make: their top-level folder (empty before the first), and their
-// paths below it, upper-cased as the file system compares names, each a folder or a file.
+// Where one path lies in EntriesSoFar::pathNames, and what it is.
+struct PathSlot {
+    uint32_t at = 0;
+    uint32_t length = 0;
+    bool used = false;
+    bool isFolder = false;
+};
+
+// What the entries judged so far make: their top-level folder (empty before the first) in ANSI
+// and in UTF-16, and their paths below it, each a folder or a file.
 struct EntriesSoFar {
     Text account;
-    std::unordered_map<std::wstring, bool> paths;  // is a folder
+    std::wstring wideAccount;
+    // The paths upper-cased as the file system compares names, one after another in one text, and
+    // an open-addressed table of their places, at most half full: few allocations for many entries.
+    std::wstring pathNames;
+    std::vector<PathSlot> pathSlots;
+    size_t pathCount = 0;
+    std::wstring upper;  // room kept from one entry to the next
 };
 
 // Judges one entry against those before it, and adds it to them. Its item goes to items unless

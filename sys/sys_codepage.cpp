@@ -3,25 +3,24 @@
 
 namespace {
 
+// Every code page here spends at least one byte and at most three on each UTF-16 unit.
 bool WideOf(UINT codePage, const Text& text, std::wstring* wide)
 {
-    wide->clear();
+    wide->resize(text.size());
     if (text.empty()) return true;
-    int size = static_cast<int>(text.size());
-    int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, nullptr, 0);
-    if (length <= 0) return false;
-    wide->resize(static_cast<size_t>(length));
-    return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), size, &(*wide)[0], length) == length;
+    int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                                     &(*wide)[0], static_cast<int>(wide->size()));
+    wide->resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return length > 0;
 }
 
 Text BytesOf(UINT codePage, DWORD flags, const std::wstring& wide, BOOL* usedDefault)
 {
-    int length = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                     nullptr, usedDefault);
-    if (length <= 0) return Text();
-    Text bytes(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), &bytes[0], length, nullptr,
-                        usedDefault);
+    Text bytes(3 * wide.size(), '\0');
+    if (wide.empty()) return bytes;
+    int length = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), &bytes[0],
+                                     static_cast<int>(bytes.size()), nullptr, usedDefault);
+    bytes.resize(length > 0 ? static_cast<size_t>(length) : 0);
     return bytes;
 }
 
@@ -56,18 +55,17 @@ bool WideToAnsi(const std::wstring& wide, Text* ansi)
     return true;
 }
 
-std::wstring UpperCasedName(const std::wstring& name)
+void UpperCaseName(const std::wstring& name, std::wstring* upper)
 {
     // The invariant mapping is one unit for one, as the file system's case table; that table
     // holds no characters past U+FFFF, so a surrogate pair stays as it is.
-    std::wstring upper = name;
+    upper->assign(name);
     int size = static_cast<int>(name.size());
-    if (size > 0 && LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.data(), size, &upper[0], size,
+    if (size > 0 && LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.data(), size, &(*upper)[0], size,
                                   nullptr, nullptr, 0) != size) {
-        upper = name;
-        CharUpperBuffW(&upper[0], static_cast<DWORD>(size));
+        upper->assign(name);
+        CharUpperBuffW(&(*upper)[0], static_cast<DWORD>(size));
     }
     for (size_t i = 0; i < name.size(); ++i)
-        if (name[i] >= 0xD800 && name[i] <= 0xDFFF) upper[i] = name[i];
-    return upper;
+        if (name[i] >= 0xD800 && name[i] <= 0xDFFF) (*upper)[i] = name[i];
 }

@@ -12,5 +12,5 @@ bool AnsiToWide(const Text& ansi, std::wstring* wide);
 // False when wide holds a character the ANSI code page lacks (no look-alike stands in for it).
 bool WideToAnsi(const std::wstring& wide, Text* ansi);
 // Names equal as the file system compares them (case-blind over every letter, as
-// CompareStringOrdinal with bIgnoreCase) have equal upper-cased forms.
-std::wstring UpperCasedName(const std::wstring& name);
+// CompareStringOrdinal with bIgnoreCase) have equal upper-cased forms; upper keeps its room.
+void UpperCaseName(const std::wstring& name, std::wstring* upper);
