@@ -276,7 +276,8 @@ TEST_F(ArchiveCheckFiles, CannotReadAMissingFileOrAFolder)
     EXPECT_EQ(CheckBackupArchive("").fault, ArchiveFault::Unreadable);
 }
 
-// 70,000 stored empty entries need the zip64 end records; the last entry is read as well as the first.
+// 70,000 stored empty entries need the zip64 end records; the last entry is read as well as the
+// first, and judged against it.
 TEST_F(ArchiveCheckFiles, ReadsMoreThan65535Entries)
 {
     std::vector<std::string> files;
@@ -287,6 +288,8 @@ TEST_F(ArchiveCheckFiles, ReadsMoreThan65535Entries)
     EXPECT_EQ(check.fault, ArchiveFault::None);
     EXPECT_EQ(check.account, "10001");
     EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/../last")))).fault, ArchiveFault::UnsafeName);
+    // The first file's name is still known when the last entry comes.
+    EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/F0")))).fault, ArchiveFault::Damaged);
 }
 
 // A sparse file: the second entry and the directory lie past 4 GiB, reached through zip64 fields.
