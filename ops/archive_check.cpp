@@ -56,6 +56,7 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
     size_t begin = 0, filled = 0;
     uint64_t next = place.offset, end = place.offset + place.size, seen = 0;
     ArchiveCheck check;
+    EntriesSoFar soFar;
     for (;;) {
         if (filled - begin < kZipCentralHeaderLargest && next < end) {
             std::memmove(window.data(), window.data() + begin, filled - begin);
@@ -72,14 +73,13 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
         if (used == 0 || ++seen > place.count) return Refused(ArchiveFault::Damaged);
         begin += used;
         check.unpackedBytes += entry.unpackedSize;
-        ArchiveFault fault = JudgeEntry(entry, &check.account);
+        ArchiveFault fault = JudgeEntry(entry, &soFar, listItems ? &check.items : nullptr);
         if (fault == ArchiveFault::None) fault = CheckLocalHeader(file, entry, place.offset, header);
         if (fault != ArchiveFault::None) return Refused(fault);
-        ArchivedItem item;
-        if (listItems && ArchivedItemOf(entry, &item)) check.items.push_back(std::move(item));
     }
     if (seen != place.count) return Refused(ArchiveFault::Damaged);
     if (seen == 0) return Refused(ArchiveFault::NotOneAccount);
+    check.account = soFar.account;
     return check;
 }
 

@@ -6,8 +6,8 @@
 #include "sys/sys_text.h"
 
 // Reads only the archive's own records: the end records, the central directory, and each entry's
-// local header. The caller keeps the file held until the archiver has finished unpacking it.
-// listItems: the check also lists what the archive holds (ArchiveCheck::items).
+// local header. The caller keeps the file held until the archiver has finished unpacking it. With
+// listItems, an accepted archive's items tell what it holds, for checking what was packed or unpacked.
 ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems = false);
 // Holds the file for the length of the check only.
 ArchiveCheck CheckBackupArchive(const Text& path, bool listItems = false);

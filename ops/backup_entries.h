@@ -1,5 +1,5 @@
-// What the entries of a backup archive may be: names that stay below one account folder, and no
-// links. Judged from the directory's entries alone; no file is read here.
+// What the entries of a backup archive may be: names that stay below one account folder, land on
+// files of their own, and no links. Judged from the directory's entries alone; no file is read here.
 #pragma once
 #include <string>
 #include <vector>
@@ -8,13 +8,14 @@
 
 enum class ArchiveFault {
     None,
-    Damaged,        // not a zip, or its directory is cut off or inconsistent
-    UnsafeName,     // a name that is empty, absolute, climbs out, or is not a plain GBK name
+    Damaged,        // not a zip, its directory is cut off or inconsistent, or two entries land on one file
+    UnsafeName,     // a name that is empty, absolute, climbs out, or is no plain Windows name
     Link,           // an entry an unpacker would make a symbolic link or reparse point
     NotOneAccount,  // the entries are not all below one single top-level folder
     Unreadable,     // the file cannot be opened or read
 };
 
+// One entry as an unpacker writes it below the account folder.
 struct ArchivedItem {
     std::wstring path;  // below the account folder, "\" between names, no final separator
     bool isFolder = false;
@@ -28,12 +29,29 @@ struct ArchiveCheck {
     std::vector<ArchivedItem> items;  // filled only when the caller asks for it
 };
 
-// The entry's name below its account folder as unpacking writes it; false for the account
-// folder's own entry.
-bool ArchivedItemOf(const ZipEntry& entry, ArchivedItem* item);
+// Where one path lies in EntriesSoFar::pathNames, and what it is.
+struct PathSlot {
+    uint32_t at = 0;
+    uint32_t length = 0;
+    bool used = false;
+    bool isFolder = false;
+};
 
-// Judges one entry. account holds the top-level folder of the entries judged before it (empty
-// before the first), and is set from the first.
-ArchiveFault JudgeEntry(const ZipEntry& entry, Text* account);
+// What the entries judged so far make: their top-level folder (empty before the first) in ANSI
+// and in UTF-16, and their paths below it, each a folder or a file.
+struct EntriesSoFar {
+    Text account;
+    std::wstring wideAccount;
+    // The paths upper-cased as the file system compares names, one after another in one text, and
+    // an open-addressed table of their places, at most half full: few allocations for many entries.
+    std::wstring pathNames;
+    std::vector<PathSlot> pathSlots;
+    size_t pathCount = 0;
+    std::wstring upper;  // room kept from one entry to the next
+};
+
+// Judges one entry against those before it, and adds it to them. Its item goes to items unless
+// that is null, and none for the account folder's own entry.
+ArchiveFault JudgeEntry(const ZipEntry& entry, EntriesSoFar* soFar, std::vector<ArchivedItem>* items);
 // Every entry in turn; a list without entries is no account's backup either.
-ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries);
+ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries, bool listItems = false);

@@ -71,10 +71,9 @@ bool ParseJournal(const Text& text, SwapPlan* plan, SwapStage* stage)
                 values[k] = MidText(ListAt(lines, i), TextLength(key) + 1, TextLength(ListAt(lines, i)));
         if (values[k].empty()) return false;
     }
-    plan->target = Utf8ToWide(values[0]);
-    plan->incoming = Utf8ToWide(values[1]);
-    plan->aside = Utf8ToWide(values[2]);
-    if (plan->target.empty() || plan->incoming.empty() || plan->aside.empty()) return false;
+    if (!Utf8ToWide(values[0], &plan->target) || !Utf8ToWide(values[1], &plan->incoming) ||
+        !Utf8ToWide(values[2], &plan->aside))
+        return false;
     if (values[3] != "0" && values[3] != "1" && values[3] != "2") return false;
     *stage = static_cast<SwapStage>(values[3][0] - '0');
     return true;

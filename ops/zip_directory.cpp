@@ -54,14 +54,23 @@ bool ReadExtraFields(const unsigned char* p, size_t size, ExtraFields* fields)
     return true;
 }
 
+struct UnicodePath {
+    bool has = false;
+    uint8_t version = 0;
+    uint32_t crc = 0;
+    Text name;
+};
+
 // The Unicode path field: a version byte, the CRC of the header's name, then the UTF-8 name.
-bool TakeUnicodePath(const ExtraFields& fields, bool* has, Text* path)
+bool TakeUnicodePath(const ExtraFields& fields, UnicodePath* path)
 {
-    *has = fields.unicodePath != nullptr;
-    path->clear();
-    if (!*has) return true;
+    *path = UnicodePath();
+    if (!fields.unicodePath) return true;
     if (fields.unicodePathSize < 5) return false;
-    path->assign(reinterpret_cast<const char*>(fields.unicodePath) + 5, fields.unicodePathSize - 5);
+    path->has = true;
+    path->version = fields.unicodePath[0];
+    path->crc = Get32(fields.unicodePath + 1);
+    path->name.assign(reinterpret_cast<const char*>(fields.unicodePath) + 5, fields.unicodePathSize - 5);
     return true;
 }
 
@@ -138,7 +147,12 @@ size_t ReadCentralHeader(const unsigned char* p, size_t size, ZipEntry* entry)
     entry->name.assign(reinterpret_cast<const char*>(p) + kZipCentralHeaderSize, nameLength);
     entry->utf8 = (Get16(p + 8) & kUtf8Flag) != 0;
     entry->attributes = Get32(p + 38);
-    if (!TakeUnicodePath(fields, &entry->hasUnicodePath, &entry->unicodePath)) return 0;
+    UnicodePath path;
+    if (!TakeUnicodePath(fields, &path)) return 0;
+    entry->hasUnicodePath = path.has;
+    entry->unicodePathVersion = path.version;
+    entry->unicodePathCrc = path.crc;
+    entry->unicodePath = path.name;
     // The zip64 field holds, in this order, the values whose classic fields are saturated.
     size_t used = 0;
     uint64_t unpacked = Get32(p + 24), packed = Get32(p + 20), offset = Get32(p + 42), disk = Get16(p + 34);
@@ -168,10 +182,11 @@ bool LocalHeaderAgrees(const unsigned char* p, size_t length, const ZipEntry& en
     size_t nameLength = Get16(p + 26);
     Text name(reinterpret_cast<const char*>(p) + kZipLocalHeaderSize, nameLength);
     ExtraFields fields;
-    bool hasUnicodePath = false;
-    Text unicodePath;
+    UnicodePath path;
+    // The whole field, as a reader of local headers might take it where the directory's is ignored.
     return name == entry.name && ((Get16(p + 6) & kUtf8Flag) != 0) == entry.utf8 &&
            ReadExtraFields(p + kZipLocalHeaderSize + nameLength, length - kZipLocalHeaderSize - nameLength, &fields) &&
-           TakeUnicodePath(fields, &hasUnicodePath, &unicodePath) && hasUnicodePath == entry.hasUnicodePath &&
-           unicodePath == entry.unicodePath;
+           TakeUnicodePath(fields, &path) && path.has == entry.hasUnicodePath &&
+           path.version == entry.unicodePathVersion && path.crc == entry.unicodePathCrc &&
+           path.name == entry.unicodePath;
 }

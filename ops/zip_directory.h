@@ -26,8 +26,10 @@ bool LocateZipDirectory(const unsigned char* tail, size_t tailSize, uint64_t fil
 struct ZipEntry {
     Text name;             // the stored bytes
     bool utf8 = false;     // general-purpose flag bit 11: the name is UTF-8, else ANSI
-    bool hasUnicodePath = false;
-    Text unicodePath;      // the UTF-8 name of a Unicode path field (0x7075), which unpackers may prefer
+    bool hasUnicodePath = false;  // a Unicode path field (0x7075), which unpackers may prefer:
+    uint8_t unicodePathVersion = 0;
+    uint32_t unicodePathCrc = 0;  // of the header's name bytes, which the field is meant to replace
+    Text unicodePath;      // the UTF-8 name
     uint32_t attributes = 0;  // external: DOS attributes in the low bits, a Unix mode in the high 16
     uint64_t packedSize = 0;
     uint64_t unpackedSize = 0;
@@ -41,5 +43,5 @@ size_t ReadCentralHeader(const unsigned char* bytes, size_t size, ZipEntry* entr
 // The whole length of the local header whose first 30 bytes these are, or 0 when they are none.
 size_t LocalHeaderLength(const unsigned char* fixed);
 // Whether the local header (length bytes) names the entry as its central header does: the same
-// name bytes, UTF-8 flag and Unicode path.
+// name bytes, UTF-8 flag and Unicode path field.
 bool LocalHeaderAgrees(const unsigned char* bytes, size_t length, const ZipEntry& entry);

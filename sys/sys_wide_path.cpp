@@ -1,6 +1,7 @@
 #include "sys/sys_wide_path.h"
 #include <windows.h>
 #include <vector>
+#include "sys/sys_codepage.h"
 
 namespace {
 
@@ -9,19 +10,14 @@ const wchar_t kLongUncPrefix[] = L"\\\\?\\UNC\\";
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.compare(0, wcslen(prefix), prefix) == 0; }
 
-std::wstring WideOf(UINT codePage, const Text& text)
-{
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
 }  // namespace
 
-std::wstring WidenText(const Text& text) { return WideOf(CP_ACP, text); }
+std::wstring WidenText(const Text& text)
+{
+    std::wstring wide;
+    AnsiToWide(text, &wide);
+    return wide;
+}
 
 WidePath LongPathForm(const std::wstring& fullPath)
 {
@@ -76,21 +72,7 @@ std::wstring ShownPath(const WidePath& path)
     return path;
 }
 
-bool ExactAnsiOf(const std::wstring& wide, Text* ansi)
-{
-    ansi->clear();
-    if (wide.empty()) return true;
-    BOOL usedDefault = FALSE;
-    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                     nullptr, 0, nullptr, &usedDefault);
-    if (length <= 0 || usedDefault) return false;
-    Text bytes(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), &bytes[0], length,
-                        nullptr, &usedDefault);
-    if (usedDefault || WideOf(CP_ACP, bytes) != wide) return false;
-    *ansi = bytes;
-    return true;
-}
+bool ExactAnsiOf(const std::wstring& wide, Text* ansi) { return WideToAnsi(wide, ansi); }
 
 Text NarrowForMessage(const std::wstring& wide)
 {
@@ -106,12 +88,8 @@ Text NarrowForMessage(const std::wstring& wide)
 
 std::wstring FoldNameCase(const std::wstring& name)
 {
-    if (name.empty()) return name;
-    std::wstring folded(name);
-    // The invariant upper-case mapping is the one the file system's name comparison follows.
-    int length = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.data(), static_cast<int>(name.size()),
-                               &folded[0], static_cast<int>(folded.size()), nullptr, nullptr, 0);
-    if (length != static_cast<int>(name.size())) CharUpperBuffW(&folded[0], static_cast<DWORD>(folded.size()));
+    std::wstring folded;
+    UpperCaseName(name, &folded);
     return folded;
 }
 

@@ -2,6 +2,7 @@
 // refused with its reason before any archiver starts, and nothing anywhere changes; genuine
 // backups from other zip writers still restore.
 #include "crafted_zip.h"
+#include "ops/archive_check.h"
 #include "ops_fixture.h"
 
 namespace {
@@ -41,6 +42,14 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
     CraftedZip hugeZip = CraftZip(huge);
     size_t field = hugeZip.central[1] + 46 + huge[1].name.size() + 4;
     Put64At(hugeZip.bytes, field, uint64_t(1) << 50);
+    CraftedEntry staleField = FileEntry("12345/a.txt");
+    staleField.extra = UnicodePathField(u8"12345/../../slip6.txt");
+    CraftedEntry outsideAnsi = FileEntry(u8"\U0001F600/Msg3.0.db");
+    outsideAnsi.flags = 0x0800;
+    CraftedEntry device = FileEntry(u8"12345/\U0001F600/con.txt");
+    device.flags = 0x0800;
+    CraftedEntry sameFile = FileEntry(u8"12345/MSG3.0.DB");
+    sameFile.flags = 0x0800;
     // A sound backup of the account, cut half-way as an interrupted download leaves it.
     const std::string sound = ReadFileBytes(MakeBackup(*root_ / "sound.qq"));
     DeleteFileA((*root_ / "sound.qq").c_str());
@@ -58,10 +67,14 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
         {"drive letter", CraftZip(Plus(account, {FileEntry("C:/slip5.txt")})).bytes, kUnsafe},
         {"alternate data stream", CraftZip(Plus(account, {FileEntry("12345/Msg3.0.db:hidden")})).bytes, kUnsafe},
         {"control character", CraftZip(Plus(account, {FileEntry("12345/a\x01.txt")})).bytes, kUnsafe},
+        {"device name", CraftZip(Plus(account, {device})).bytes, kUnsafe},
+        {"stale Unicode path field climbing", CraftZip(Plus(account, {staleField})).bytes, kUnsafe},
         {"symbolic link", CraftZip(Plus(account, {link})).bytes, kLink},
         {"another account's database", CraftZip(Plus(account, {FileEntry("10002/Msg/Msg3.0.db")})).bytes, kNotOneAccount},
         {"a file beside the account", CraftZip(Plus(account, {FileEntry("desktop.ini")})).bytes, kNotOneAccount},
         {"the client's shared folder", CraftZip(AccountEntries("All Users", {"Registry.db"})).bytes, kNotOneAccount},
+        {"a top folder outside the ANSI code page", CraftZip({outsideAnsi}).bytes, kNotOneAccount},
+        {"two names of one file", CraftZip(Plus(account, {sameFile})).bytes, kDamaged},
         {"not a zip", "this is a letter, not a backup", kDamaged},
         {"cut half-way", sound.substr(0, sound.size() / 2), kDamaged},
         {"more than the disk holds", hugeZip.bytes, kNoSpace},
@@ -113,6 +126,51 @@ TEST_F(CraftedBackup, AnotherWritersBackupWithGbkNamesRestores)
         {"\xB1\xED\xC7\xE9\\\xBA\xC0.gif", "face"},
     };
     EXPECT_EQ(SnapshotTree(Account()), expected);
+}
+
+// Names outside GBK in UTF-8 with the flag, as Python's zipfile and today's archivers write them.
+static const char kUtf8ZipScript[] =
+    "import sys, zipfile, os\n"
+    "with zipfile.ZipFile(sys.argv[1] + '.tmp', 'w', zipfile.ZIP_DEFLATED) as z:\n"
+    "    for name, data in [('12345/', b''), ('12345/Msg3.0.db', b'chat history'),\n"
+    "                       ('12345/\\U0001F600 \\ud45c\\uc815/', b''),\n"
+    "                       ('12345/\\U0001F600 \\ud45c\\uc815/\\ud55c\\uad6d\\uc5b4.txt', b'hangul'),\n"
+    "                       ('12345/\\u00c5ngstr\\u00f6m \\u0416.txt', b'latin'),\n"
+    "                       ('12345/\\u6536\\u85cf/\\U00020000.gif', b'face')]:\n"
+    "        z.writestr(name, data)\n"
+    "os.rename(sys.argv[1] + '.tmp', sys.argv[1])\n";
+
+TEST_F(CraftedBackup, AGenuineBackupWithUtf8NamesRestores)
+{
+    const std::string script = *root_ / "utf8.py", backup = backups_ + "\\12345.qq";
+    WriteFileBytes(script, kUtf8ZipScript);
+    ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(backup) + "\""));
+    for (int i = 0; i < 300 && !PathExists(backup); ++i) Sleep(100);
+    ASSERT_TRUE(PathExists(backup));
+    ASSERT_EQ(CheckBackupArchive(backup).fault, ArchiveFault::None);
+    // The archiver must write the flagged names as they are; with a stand-in that cannot, the
+    // restore would fail for the stand-in's sake, not the program's.
+    const std::string tried = *root_ / "tried";
+    RunToEnd("\"" + BinPath("standin\\winrar\\WinRAR.exe") + "\" x -iext -ow -ver -- \"" + backup + "\" \"" + tried + "\"");
+    const bool archiverWritesUtf8 = WidePathExists(Wide(tried) + L"\\12345\\Ångström Ж.txt");
+    RemoveTree(tried);
+    if (!archiverWritesUtf8) GTEST_SKIP() << "the stand-in archiver does not write UTF-8 names as they are";
+    EmptyAccount();
+    EXPECT_EQ(Restore(backup), kRestoreDone);
+    const std::map<std::wstring, std::string> expected = {
+        {L"Msg3.0.db", "chat history"},
+        {L"\U0001F600 표정", "<dir>"},
+        {L"\U0001F600 표정\\한국어.txt", "hangul"},
+        {L"Ångström Ж.txt", "latin"},
+        {L"收藏", "<dir>"},
+        {L"收藏\\\U00020000.gif", "face"},
+    };
+    const auto restored = SnapshotWideTree(Wide(Account()));
+    EXPECT_EQ(restored, expected) << [&] {
+        std::string names;
+        for (const auto& entry : restored) names += Utf8Of(entry.first) + "\n";
+        return names;
+    }();
 }
 
 // End records in zip64 form, as archivers write them past 65,535 entries or 4 GiB.

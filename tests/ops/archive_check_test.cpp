@@ -1,12 +1,24 @@
 // The archive check on real files: crafted archives for each rule and each kind of damage, zip64
 // archives (past 65,535 entries, past 4 GiB), and archives made by the stand-in archiver and by
-// Python's zipfile.
+// Python's zipfile; and the list of what an accepted archive holds.
 #include <gtest/gtest.h>
 
 #include "crafted_zip.h"
 #include "ops/archive_check.h"
 #include "ops_fixture.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
+
+// Found by the vector's comparison and by GoogleTest's printer, next to the type.
+bool operator==(const ArchivedItem& a, const ArchivedItem& b)
+{
+    return a.path == b.path && a.isFolder == b.isFolder && a.size == b.size;
+}
+
+std::ostream& operator<<(std::ostream& out, const ArchivedItem& item)
+{
+    return out << Utf8Of(item.path) << (item.isFolder ? " <dir> " : " ") << item.size;
+}
 
 namespace {
 
@@ -41,12 +53,15 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
     unixLink.madeBy = 0x0314;
     CraftedEntry zip64Fields = FileEntry("10001/Info.db");
     zip64Fields.zip64Fields = true;
-    CraftedEntry renamed = FileEntry("10001/a.txt");
-    renamed.extra = UnicodePathField(u8"10001/收藏.txt");
+    CraftedEntry renamed = FileEntry("10001/??.txt");
+    renamed.extra = UnicodePathField(u8"10001/\U0001F600 收藏.txt", renamed.name);
     CraftedEntry longExtra = FileEntry("10001/a.txt");
-    longExtra.extra = std::string("\x99\x99\x2C\x01", 4) + std::string(300, 'x') + UnicodePathField(u8"10001/长.txt");
+    longExtra.extra = std::string("\x99\x99\x2C\x01", 4) + std::string(300, 'x') +
+                      UnicodePathField(u8"10001/长.txt", longExtra.name);
     CraftedEntry climbingField = FileEntry("10001/a.txt");
-    climbingField.extra = UnicodePathField(u8"10001/../../evil.txt");
+    climbingField.extra = UnicodePathField(u8"10001/../../evil.txt", climbingField.name);
+    CraftedEntry staleClimbingField = FileEntry("10001/a.txt");
+    staleClimbingField.extra = UnicodePathField(u8"10001/../../evil.txt");
     CraftedEntry otherLocal = FileEntry("10001/a.txt");
     otherLocal.localName = "10001/../a.txt";
     CraftedEntry brokenExtra = FileEntry("10001/a.txt");
@@ -63,6 +78,8 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
     } cases[] = {
         {"one GBK account folder", account, false, ArchiveFault::None, "10001"},
         {"UTF-8 flag", {Utf8Entry(u8"账号/"), Utf8Entry(u8"账号/收藏/圽 1.txt")}, false, ArchiveFault::None, "账号"},
+        {"UTF-8 names outside GBK", With(account, Utf8Entry(u8"10001/\U0001F600 한국어 Ångström.txt")), false,
+         ArchiveFault::None, "10001"},
         {"zip64 end records", account, true, ArchiveFault::None, "10001"},
         {"zip64 fields in a central header", With(account, zip64Fields), true, ArchiveFault::None, "10001"},
         {"Unicode path field", With(account, renamed), false, ArchiveFault::None, "10001"},
@@ -76,17 +93,19 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
         {"alternate data stream", With(account, FileEntry("10001/Msg3.0.db:x")), false, ArchiveFault::UnsafeName, ""},
         {"control character", With(account, FileEntry("10001/a\rb")), false, ArchiveFault::UnsafeName, ""},
         {"empty name", With(account, FileEntry("")), false, ArchiveFault::UnsafeName, ""},
-        {"UTF-8 name outside GBK", With(account, Utf8Entry(u8"10001/\U0001F600")), false, ArchiveFault::UnsafeName,
-         ""},
+        {"UTF-8 device name", With(account, Utf8Entry(u8"10001/con.txt")), false, ArchiveFault::UnsafeName, ""},
         {"Unicode path field climbing", With(account, climbingField), false, ArchiveFault::UnsafeName, ""},
+        {"stale Unicode path field climbing", With(account, staleClimbingField), false, ArchiveFault::UnsafeName, ""},
         {"Unix symbolic link", With(account, unixLink), false, ArchiveFault::Link, ""},
         {"reparse point", With(account, FileEntry("10001/j", FILE_ATTRIBUTE_REPARSE_POINT)), false, ArchiveFault::Link, ""},
         {"bare top-level file", With(account, FileEntry("10001.txt")), false, ArchiveFault::NotOneAccount, ""},
         {"two account folders", With(account, FileEntry("10002/Msg3.0.db")), false, ArchiveFault::NotOneAccount, ""},
+        {"top folder outside the ANSI code page", {Utf8Entry(u8"\U0001F600/a")}, false, ArchiveFault::NotOneAccount, ""},
         {"no entries", {}, false, ArchiveFault::NotOneAccount, ""},
         {"local header names another file", With(account, otherLocal), false, ArchiveFault::Damaged, ""},
         {"extra field running past its area", With(account, brokenExtra), false, ArchiveFault::Damaged, ""},
         {"Unicode path field twice", With(account, twoFields), false, ArchiveFault::Damaged, ""},
+        {"two names of one file", With(account, Utf8Entry(u8"10001/MSG3.0.DB")), false, ArchiveFault::Damaged, ""},
     };
     for (const Case& c : cases) {
         CraftOptions options;
@@ -101,6 +120,7 @@ TEST_F(ArchiveCheckFiles, RefusesDamagedArchives)
 {
     std::vector<CraftedEntry> entries = AccountEntries("10001", {"a.txt", "b.txt"});
     entries[1].zip64Fields = true;  // used by the zip64 rows; a classic reader finds them in the field
+    entries[2].extra = UnicodePathField(u8"10001/b.txt", entries[2].name);
     struct Case {
         const char* what;
         bool zip64End;
@@ -144,6 +164,9 @@ TEST_F(ArchiveCheckFiles, RefusesDamagedArchives)
         {"local header offset inside the directory", false,
          [](CraftedZip& z) { Put32At(z.bytes, z.central[2] + 42, static_cast<uint32_t>(z.directoryAt + 4)); }},
         {"wrong local header signature", false, [](CraftedZip& z) { Put32At(z.bytes, z.local[2], 0); }},
+        // A reader of local headers would take the field there, one of the directory would not.
+        {"local Unicode path field with another CRC", false,
+         [](CraftedZip& z) { Put32At(z.bytes, z.local[2] + 30 + 11 + 5, 0); }},
         {"entry data running into the directory", false,
          [](CraftedZip& z) { Put32At(z.bytes, z.central[2] + 20, 1000); }},
         {"saturated offset without a zip64 field", false,
@@ -174,6 +197,78 @@ TEST_F(ArchiveCheckFiles, RefusesDamagedArchives)
     }
 }
 
+// Each entry below the account, under the name it is written under, with its unpacked size.
+TEST_F(ArchiveCheckFiles, ListsWhatTheArchiveHolds)
+{
+    CraftedEntry folder = FileEntry("10001/", FILE_ATTRIBUTE_DIRECTORY);
+    folder.data.clear();
+    CraftedEntry database = FileEntry("10001/Msg3.0.db");
+    database.data = std::string("chat\0history", 12);
+    database.zip64Fields = true;
+    CraftedEntry images = FileEntry("10001/Image/", FILE_ATTRIBUTE_DIRECTORY);
+    images.data.clear();
+    CraftedEntry picture = FileEntry("10001/Image/Group/b.gif");  // its folder Group has no entry
+    picture.data = "picture";
+    CraftedEntry note = Utf8Entry(u8"10001/\U0001F600/한국어.txt");
+    note.data = "note";
+    CraftedEntry renamed = FileEntry("10001/??.txt");
+    renamed.extra = UnicodePathField(u8"10001/Ω\U0001F389.txt", renamed.name);
+    CraftedEntry empty = FileEntry("10001/收藏\\笔记 1.txt");
+    empty.data.clear();
+    const std::vector<ArchivedItem> expected = {
+        {L"Msg3.0.db", false, 12},
+        {L"Image", true, 0},
+        {L"Image\\Group\\b.gif", false, 7},
+        {L"\U0001F600\\한국어.txt", false, 4},
+        {L"Ω\U0001F389.txt", false, 4},
+        {L"收藏\\笔记 1.txt", false, 0},
+    };
+    WriteCraftedZip(path_, CraftZip({folder, database, images, picture, note, renamed, empty}));
+
+    ArchiveCheck check = CheckBackupArchive(path_, true);
+    EXPECT_EQ(check.fault, ArchiveFault::None);
+    EXPECT_EQ(check.account, "10001");
+    EXPECT_EQ(check.items, expected);
+    EXPECT_TRUE(CheckBackupArchive(path_).items.empty()) << "listed without being asked";
+}
+
+// The names and sizes of an archive as Python's zipfile wrote and lists it, with the UTF-8 flag on
+// names outside ASCII and deflated data.
+TEST_F(ArchiveCheckFiles, ListsWhatPythonsZipfileWrote)
+{
+    std::string script = dir_ / "list.py";
+    std::string zip = dir_ / "python.zip";
+    std::string listing = dir_ / "python.txt";
+    WriteFileBytes(script,
+                   "import sys, zipfile, os\n"
+                   "names = ['10001/', '10001/Msg3.0.db', '10001/\\U0001F600/', '10001/\\U0001F600/\\ud55c.txt',\n"
+                   "         '10001/\\u00c5ngstr\\u00f6m/\\u0416.txt', '10001/\\u6536\\u85cf/\\U00020000.gif']\n"
+                   "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:\n"
+                   "    for i, name in enumerate(names):\n"
+                   "        z.writestr(name, b'' if name.endswith('/') else b'x' * (1000 * i))\n"
+                   "with zipfile.ZipFile(sys.argv[1]) as z:\n"
+                   "    lines = ['%s\\t%d' % (i.filename, i.file_size) for i in z.infolist()]\n"
+                   "open(sys.argv[2] + '.tmp', 'w', encoding='utf-8').write('\\n'.join(lines) + '\\n')\n"
+                   "os.rename(sys.argv[2] + '.tmp', sys.argv[2])\n");
+    ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(zip) + "\" \"" +
+                                 UnixPath(listing) + "\""));
+    for (int i = 0; i < 300 && !PathExists(listing); ++i) Sleep(100);
+    ASSERT_TRUE(PathExists(listing));
+
+    ArchiveCheck check = CheckBackupArchive(zip, true);
+    ASSERT_EQ(check.fault, ArchiveFault::None);
+    // Python's names below the account, "/" made "\\" and a folder's final "/" dropped.
+    std::string listed;
+    for (const ArchivedItem& item : check.items) {
+        std::string name = "10001/" + Utf8Of(item.path);
+        for (char& c : name)
+            if (c == '\\') c = '/';
+        listed += name + (item.isFolder ? "/" : "") + "\t" + std::to_string(item.size) + "\n";
+    }
+    std::string python = ReadFileBytes(listing);
+    EXPECT_EQ(listed, python.substr(python.find('\n') + 1)) << "Python listed:\n" << python;
+}
+
 TEST_F(ArchiveCheckFiles, CannotReadAMissingFileOrAFolder)
 {
     EXPECT_EQ(CheckBackupArchive(dir_ / "missing.qq").fault, ArchiveFault::Unreadable);
@@ -181,7 +276,8 @@ TEST_F(ArchiveCheckFiles, CannotReadAMissingFileOrAFolder)
     EXPECT_EQ(CheckBackupArchive("").fault, ArchiveFault::Unreadable);
 }
 
-// 70,000 stored empty entries need the zip64 end records; the last entry is read as well as the first.
+// 70,000 stored empty entries need the zip64 end records; the last entry is read as well as the
+// first, and judged against it.
 TEST_F(ArchiveCheckFiles, ReadsMoreThan65535Entries)
 {
     std::vector<std::string> files;
@@ -192,6 +288,8 @@ TEST_F(ArchiveCheckFiles, ReadsMoreThan65535Entries)
     EXPECT_EQ(check.fault, ArchiveFault::None);
     EXPECT_EQ(check.account, "10001");
     EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/../last")))).fault, ArchiveFault::UnsafeName);
+    // The first file's name is still known when the last entry comes.
+    EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/F0")))).fault, ArchiveFault::Damaged);
 }
 
 // A sparse file: the second entry and the directory lie past 4 GiB, reached through zip64 fields.

@@ -21,16 +21,6 @@ void Put64(std::string& out, uint64_t v)
     Put32(out, static_cast<uint32_t>(v >> 32));
 }
 
-uint32_t Crc32(const std::string& bytes)
-{
-    uint32_t crc = 0xFFFFFFFF;
-    for (unsigned char c : bytes) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
-    }
-    return ~crc;
-}
-
 }  // namespace
 
 CraftedZip CraftZip(const std::vector<CraftedEntry>& entries, const CraftOptions& options)
@@ -48,7 +38,7 @@ CraftedZip CraftZip(const std::vector<CraftedEntry>& entries, const CraftOptions
         Put16(out, e.flags);
         Put16(out, 0);  // stored
         Put32(out, 0x00210000);  // 1980-01-01 00:00
-        Put32(out, Crc32(e.data));
+        Put32(out, Crc32Of(e.data));
         Put32(out, static_cast<uint32_t>(e.data.size()));
         Put32(out, static_cast<uint32_t>(e.data.size()));
         Put16(out, static_cast<uint16_t>(name.size()));
@@ -79,7 +69,7 @@ CraftedZip CraftZip(const std::vector<CraftedEntry>& entries, const CraftOptions
         Put16(out, e.flags);
         Put16(out, 0);
         Put32(out, 0x00210000);
-        Put32(out, Crc32(e.data));
+        Put32(out, Crc32Of(e.data));
         Put32(out, zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(e.data.size()));
         Put32(out, zip64 ? 0xFFFFFFFF : static_cast<uint32_t>(e.data.size()));
         Put16(out, static_cast<uint16_t>(e.name.size()));
@@ -153,14 +143,31 @@ std::vector<CraftedEntry> AccountEntries(const std::string& account, const std::
     return entries;
 }
 
-std::string UnicodePathField(const std::string& utf8Name)
+uint32_t Crc32Of(const std::string& bytes)
+{
+    uint32_t crc = 0xFFFFFFFF;
+    for (unsigned char c : bytes) {
+        crc ^= c;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+static std::string FieldWithCrc(const std::string& utf8Name, uint32_t crc)
 {
     std::string field;
     Put16(field, 0x7075);
     Put16(field, static_cast<uint16_t>(5 + utf8Name.size()));
     field += '\x01';
-    Put32(field, 0);  // the CRC of the header's name; the check does not rely on it
+    Put32(field, crc);
     return field + utf8Name;
+}
+
+std::string UnicodePathField(const std::string& utf8Name) { return FieldWithCrc(utf8Name, 0); }
+
+std::string UnicodePathField(const std::string& utf8Name, const std::string& headerName)
+{
+    return FieldWithCrc(utf8Name, Crc32Of(headerName));
 }
 
 void WriteCraftedZip(const std::string& path, const CraftedZip& zip)

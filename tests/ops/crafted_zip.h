@@ -36,7 +36,11 @@ CraftedZip CraftZip(const std::vector<CraftedEntry>& entries, const CraftOptions
 CraftedEntry FileEntry(const std::string& name, uint32_t attributes = 0x20);
 // One folder entry and files below it: the shape of a backup.
 std::vector<CraftedEntry> AccountEntries(const std::string& account, const std::vector<std::string>& files);
-std::string UnicodePathField(const std::string& utf8Name);  // extra field 0x7075
+// Extra field 0x7075 of version 1. Without the header's name its CRC is 0, a field that unpackers
+// ignore; with it, the CRC of those bytes, a field that they write the entry under.
+std::string UnicodePathField(const std::string& utf8Name);
+std::string UnicodePathField(const std::string& utf8Name, const std::string& headerName);
+uint32_t Crc32Of(const std::string& bytes);  // the zip format's CRC-32, worked out bit by bit
 // Writes the archive, leaving its hole unwritten.
 void WriteCraftedZip(const std::string& path, const CraftedZip& zip);
 
