@@ -2,8 +2,9 @@
 // new choices, asks before it closes, and the program's quit waits for the job.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include "job_fixture.h"
-#include "../skin/screen_capture.h"
+#include "skin/screen_capture.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ TEST(JobWindow, AnswersWithinHalfASecondThroughoutAJob)
         }
         Sleep(100);
     }
+    std::printf("slowest answer to WM_NULL: main window %.1f ms, progress window %.1f ms\n", worstMain, worstProgress);
     EXPECT_LT(worstMain, 500.0) << "the main window's slowest answer, in ms";
     EXPECT_TRUE(progressSampled) << "the progress window never showed during a five-second job";
     EXPECT_LT(worstProgress, 500.0) << "the progress window's slowest answer, in ms";

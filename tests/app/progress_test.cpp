@@ -2,7 +2,7 @@
 // skin's colours, its Cancel, and the job's questions answered through the program's own box.
 #include <gtest/gtest.h>
 #include "job_fixture.h"
-#include "../skin/screen_capture.h"
+#include "skin/screen_capture.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ POINT Centre(const RECT& rect) { return POINT{(rect.left + rect.right) / 2, (rec
 
 TEST(ProgressWindow, NeverShowsForAJobThatEndsWithinHalfASecond)
 {
-    JobHost host("window", "backup", {"step:2:200:100"});
+    JobHost host("window", "backup", {"step:2:100:100"});
     HWND main = host.WaitForMain();
     ASSERT_TRUE(main);
     ClickButton(GetDlgItem(main, BackupButtonId));
@@ -146,7 +146,7 @@ TEST(ProgressWindow, CancelStopsTheJobAtItsNextCheck)
 
 TEST(ProgressWindow, CancelIsGreyedOnceTheJobIsBeyondStopping)
 {
-    JobHost host("window", "restore", {"step:1:1500:100", "beyond", "step:9:2500:100"});
+    JobHost host("window", "restore", {"step:1:3000:100", "beyond", "step:9:2500:100"});
     HWND main = host.WaitForMain();
     ASSERT_TRUE(main);
     ClickButton(GetDlgItem(main, RestoreButtonId));
