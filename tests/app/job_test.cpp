@@ -52,7 +52,7 @@ TEST(JobWindow, AnswersWithinHalfASecondThroughoutAJob)
 }
 
 // The disabled look can only reach the screen if the window repaints while the job runs.
-TEST(JobWindow, ChoicesAreDisabledAndRepaintedSoDuringTheJobOnly)
+TEST(JobWindow, ChoicesAreDisabledAndShownSoOnlyDuringTheJob)
 {
     JobHost host("window", "backup", {"step:2:4000:0"});
     HWND main = host.WaitForMain();
