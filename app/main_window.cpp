@@ -4,6 +4,7 @@
 #include "app/layout.h"
 #include "app/links_box.h"
 #include "app/buttons.h"
+#include "app/job_runner.h"
 #include "app/phase_marks.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_messages.h"
@@ -15,6 +16,7 @@ const char* const kWindowTitle = "Brinkvale";
 const char* const kIconName = "DEFAULT_ICON";
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kHintRed = RGB(255, 0, 0);
+const char* const kStopAndClose = "备份或还原正在进行中，确定要停止并关闭本软件吗？";
 
 HWND g_Window = nullptr;
 HWND g_FolderEdit = nullptr;
@@ -23,6 +25,8 @@ HWND g_SkipPictures = nullptr;
 HWND g_BackupButton = nullptr;
 HWND g_RestoreButton = nullptr;
 bool g_HandlerRunning = false;
+bool g_CloseAsked = false;     // the question before closing during a job is open
+bool g_CloseAfterJob = false;  // the user agreed to stop the job and close
 
 HWND MakeControl(HWND parent, const char* className, const char* text, DWORD style, DWORD exStyle,
                  const ControlRect& rect, int id, int height = 0)
@@ -90,19 +94,23 @@ void OnCreate(HWND window)
 }
 
 // Both buttons stay disabled while either handler runs: a click queued during the folder
-// listing must not start a second operation inside the first.
+// listing must not start a second operation inside the first. A close agreed to during the
+// handler's job happens once the handler has ended.
 void RunButtonHandler(void (*handler)())
 {
-    if (g_HandlerRunning) return;
+    if (g_HandlerRunning || IsJobRunning()) return;
     g_HandlerRunning = true;
     EnableWindow(g_BackupButton, FALSE);
     EnableWindow(g_RestoreButton, FALSE);
     handler();
-    if (g_Window) {
-        EnableWindow(g_BackupButton, TRUE);
-        EnableWindow(g_RestoreButton, TRUE);
-    }
     g_HandlerRunning = false;
+    if (!g_Window) return;
+    if (g_CloseAfterJob) {
+        DestroyWindow(g_Window);
+        return;
+    }
+    EnableWindow(g_BackupButton, TRUE);
+    EnableWindow(g_RestoreButton, TRUE);
 }
 
 void OnCommand(WPARAM wParam)
@@ -124,6 +132,22 @@ LRESULT OnControlColour(HDC dc, HWND control)
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
+// During a job the window closes only when the user agrees to stop it, and then once it has ended.
+void OnClose(HWND window)
+{
+    if (!IsJobRunning()) {
+        DestroyWindow(window);
+        return;
+    }
+    if (g_CloseAsked || g_CloseAfterJob) return;
+    g_CloseAsked = true;
+    bool agreed = ShowMessage(kStopAndClose, OkCancel) == Ok;
+    g_CloseAsked = false;
+    if (!agreed) return;
+    g_CloseAfterJob = true;
+    AskJobToStop();
+}
+
 // Without a maximise box the window has one size, whoever asks for another.
 bool OnSysCommand(WPARAM command) { return (command & 0xFFF0) == SC_MAXIMIZE; }
 
@@ -143,6 +167,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_SYSCOMMAND:
         if (OnSysCommand(wParam)) return 0;
         return DefWindowProcA(window, message, wParam, lParam);
+    case WM_CLOSE: OnClose(window); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -210,19 +235,32 @@ void LoadMainWindow(void (*onCreated)())
 
 void* MainWindowHandle() { return g_Window; }
 
+void DispatchProgramMessage(const MSG& message)
+{
+    if (IsCloseKey(message)) {
+        SendMessageA(g_Window, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (MovesFocus(message)) return;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+}
+
 int RunMessageLoop()
 {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-        if (IsCloseKey(message)) {
-            SendMessageA(g_Window, WM_CLOSE, 0, 0);
-            continue;
-        }
-        if (MovesFocus(message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchProgramMessage(message);
     return static_cast<int>(message.wParam);
+}
+
+void ShowJobRunning(bool running)
+{
+    if (!g_Window) return;
+    EnableWindow(g_AccountCombo, !running);
+    // Inside a click's handler the buttons come back when the handler ends.
+    if (g_HandlerRunning) return;
+    EnableWindow(g_BackupButton, !running);
+    EnableWindow(g_RestoreButton, !running);
 }
 
 void SetFolderText(const Text& text) { SetWindowTextA(g_FolderEdit, text.c_str()); }

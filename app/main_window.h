@@ -1,5 +1,6 @@
 // The one window: its controls as the logic sees them, its loading and the program's message
-// loop; a click on either button runs its handler with both buttons disabled.
+// loop; a click on either button runs its handler with both buttons disabled, and while a job
+// runs the window takes no new choices and asks before it closes.
 #pragma once
 #include "sys/sys_text.h"
 
@@ -17,3 +18,10 @@ void LoadMainWindow(void (*onCreated)());
 void* MainWindowHandle();  // the HWND, or null once destroyed
 // Runs until the window has been destroyed; the value the loop was asked to end with.
 int RunMessageLoop();
+struct tagMSG;
+// One message as the loop handles it: the window's own keys (Esc closes, Tab moves between the
+// controls), anything else translated and dispatched.
+void DispatchProgramMessage(const tagMSG& message);
+// While a job runs the buttons and the account box are disabled; afterwards enabled again (the
+// buttons only once the click's handler that ran the job has ended).
+void ShowJobRunning(bool running);

@@ -1,0 +1,212 @@
+#include "app/job_runner.h"
+#include <windows.h>
+#include <process.h>
+#include <atomic>
+#include "app/main_window.h"
+#include "app/progress_window.h"
+#include "sys/sys_messages.h"
+
+const char* const kBackupJobTitle = "正在备份数据";
+const char* const kRestoreJobTitle = "正在还原数据";
+const char* const kUndoJobTitle = "正在撤销还原";
+
+namespace {
+
+const char* const kPostClass = "BrinkvaleJob";
+const UINT kQuestionMessage = WM_APP + 1;
+const UINT_PTR kTickTimer = 1;
+const UINT kTickMs = 100;          // the progress window's updates: ten a second
+const DWORD kQuietMs = 500;        // a job that ends sooner shows no window at all
+
+struct Question {
+    const Text* text;
+    MessageButtons buttons;
+    MessageResult answer;
+};
+
+// The worker's step and progress, written at every report and read at every tick.
+SRWLOCK g_ReportLock = SRWLOCK_INIT;
+JobReport g_Report;
+std::atomic<bool> g_StopWanted{false};
+std::atomic<bool> g_BeyondStopping{false};
+
+bool g_Running = false;
+JobProcedure g_Job = nullptr;
+void* g_Context = nullptr;
+Text g_Title;
+HWND g_Owner = nullptr;
+HWND g_Post = nullptr;  // message-only: the worker's questions and the ticks arrive here
+DWORD g_StartTick = 0;
+bool g_WindowTried = false;
+int g_QuestionsOpen = 0;
+
+// Closes the thread handle on every way out of RunJob.
+struct ThreadHandle {
+    HANDLE handle;
+    ~ThreadHandle()
+    {
+        if (handle) CloseHandle(handle);
+    }
+};
+
+class WorkerWatch final : public JobWatch {
+public:
+    bool Ask(const Text& question) override { return Put(question, OkCancel) == Ok; }
+    void Tell(const Text& message) override { Put(message, OkOnly); }
+    void EnterStep(JobStep step) override
+    {
+        AcquireSRWLockExclusive(&g_ReportLock);
+        g_Report = JobReport{true, step, 0, 0, false};
+        ReleaseSRWLockExclusive(&g_ReportLock);
+    }
+    void Progress(uint64_t done, uint64_t total) override
+    {
+        AcquireSRWLockExclusive(&g_ReportLock);
+        g_Report.done = done;
+        g_Report.total = total;
+        ReleaseSRWLockExclusive(&g_ReportLock);
+    }
+    bool StopWanted() override { return g_StopWanted.load(); }
+    void BeyondStopping() override { g_BeyondStopping = true; }
+
+private:
+    // Handed to the GUI thread, which answers once the user has.
+    static MessageResult Put(const Text& text, MessageButtons buttons)
+    {
+        Question question = {&text, buttons, Cancel};
+        SendMessageA(g_Post, kQuestionMessage, 0, reinterpret_cast<LPARAM>(&question));
+        return question.answer;
+    }
+};
+
+WorkerWatch g_Watch;
+
+JobReport CurrentReport()
+{
+    AcquireSRWLockShared(&g_ReportLock);
+    JobReport report = g_Report;
+    ReleaseSRWLockShared(&g_ReportLock);
+    report.canStop = !g_StopWanted && !g_BeyondStopping;
+    return report;
+}
+
+// Not while a box is open: the window made later would stand enabled beside it. A box that
+// the window's own code shows disables the owner.
+bool IsBoxOpen() { return g_QuestionsOpen > 0 || (g_Owner && !IsWindowEnabled(g_Owner)); }
+
+void OnTick()
+{
+    if (!g_WindowTried) {
+        if (IsBoxOpen() || GetTickCount() - g_StartTick < kQuietMs) return;
+        g_WindowTried = true;
+        OpenProgressWindow(g_Title, g_Owner, AskJobToStop);
+    }
+    UpdateProgressWindow(CurrentReport());
+}
+
+void OnQuestion(Question* question)
+{
+    g_QuestionsOpen++;
+    question->answer = ShowMessage(*question->text, question->buttons);
+    g_QuestionsOpen--;
+}
+
+LRESULT CALLBACK PostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_TIMER: OnTick(); return 0;
+    case kQuestionMessage: OnQuestion(reinterpret_cast<Question*>(lParam)); return 0;
+    default: return DefWindowProcA(window, message, wParam, lParam);
+    }
+}
+
+HWND MakePostWindow()
+{
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSEXA postClass = {};
+        postClass.cbSize = sizeof postClass;
+        postClass.lpfnWndProc = PostProc;
+        postClass.hInstance = GetModuleHandleA(nullptr);
+        postClass.lpszClassName = kPostClass;
+        registered = RegisterClassExA(&postClass) != 0;
+    }
+    return CreateWindowExA(0, kPostClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
+                           nullptr);
+}
+
+unsigned __stdcall WorkerMain(void*)
+{
+    g_Job(g_Watch, g_Context);
+    return 0;
+}
+
+// Dispatches until the worker has ended; a WM_QUIT is kept for the caller to post again.
+void WaitDispatching(HANDLE worker, bool* quit, int* quitCode)
+{
+    for (;;) {
+        // Input already seen but left in the queue by a nested loop still wakes the wait.
+        DWORD waited = MsgWaitForMultipleObjectsEx(1, &worker, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (waited == WAIT_OBJECT_0) return;
+        // Never leave while the worker runs: it may still hand a question to this thread.
+        if (waited == WAIT_FAILED) Sleep(10);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                *quit = true;
+                *quitCode = static_cast<int>(message.wParam);
+                continue;
+            }
+            DispatchProgramMessage(message);
+            if (WaitForSingleObject(worker, 0) == WAIT_OBJECT_0) return;
+        }
+    }
+}
+
+}  // namespace
+
+bool RunJob(const Text& title, JobProcedure job, void* context)
+{
+    if (g_Running) return false;
+    g_Post = MakePostWindow();
+    if (!g_Post) return false;
+    g_Job = job;
+    g_Context = context;
+    g_Report = JobReport{false, JobStep::EndingQq, 0, 0, false};
+    g_StopWanted = false;
+    g_BeyondStopping = false;
+    ThreadHandle worker = {reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WorkerMain, nullptr, 0, nullptr))};
+    if (!worker.handle) {
+        DestroyWindow(g_Post);
+        g_Post = nullptr;
+        return false;
+    }
+    g_Running = true;
+    g_Title = title;
+    HWND main = static_cast<HWND>(MainWindowHandle());
+    g_Owner = main && IsWindowVisible(main) ? main : nullptr;
+    g_StartTick = GetTickCount();
+    g_WindowTried = false;
+    ShowJobRunning(true);
+    SetTimer(g_Post, kTickTimer, kTickMs, nullptr);
+
+    bool quit = false;
+    int quitCode = 0;
+    WaitDispatching(worker.handle, &quit, &quitCode);
+
+    KillTimer(g_Post, kTickTimer);
+    CloseProgressWindow();
+    DestroyWindow(g_Post);
+    g_Post = nullptr;
+    g_Running = false;
+    ShowJobRunning(false);
+    if (quit) PostQuitMessage(quitCode);
+    return true;
+}
+
+bool IsJobRunning() { return g_Running; }
+
+void AskJobToStop()
+{
+    if (g_Running && !g_BeyondStopping) g_StopWanted = true;
+}

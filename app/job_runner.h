@@ -1,0 +1,21 @@
+// A long job run on a worker thread while the GUI thread keeps every window answering, and the
+// JobWatch it reports through: questions shown here, the step and progress in the progress window.
+#pragma once
+#include "sys/sys_job.h"
+#include "sys/sys_text.h"
+
+// The progress window's captions for the program's jobs.
+extern const char* const kBackupJobTitle;   // "正在备份数据"
+extern const char* const kRestoreJobTitle;  // "正在还原数据"
+extern const char* const kUndoJobTitle;     // "正在撤销还原"
+
+using JobProcedure = void (*)(JobWatch& watch, void* context);
+
+// Runs job(watch, context) on a worker thread and returns once it has ended, with the progress
+// window gone. Meanwhile this (the GUI) thread dispatches as the program's loop does; a WM_QUIT
+// that arrives is posted again afterwards. False, without running it, while another job runs or
+// when no thread could be started.
+bool RunJob(const Text& title, JobProcedure job, void* context);
+bool IsJobRunning();
+// What Cancel does: StopWanted answers true from now on; nothing once the job is beyond stopping.
+void AskJobToStop();

@@ -1,0 +1,140 @@
+// Runs a scripted stand-in job through the program's job runner, over the real skinned main window
+// (window mode: a click on either button runs it) or with the window hidden, as a restore started
+// from the shell runs (hidden mode: it runs at once and the program ends after it):
+//   app_job_host.exe RECORD-FILE window|hidden backup|restore|undo ACTION...
+// Actions, in order:
+//   step:N:MS:TOTAL          enter step N, then MS ms of work in slices, reporting progress
+//                            towards TOTAL (0: no total) many times a slice
+//   fixed:N:MS:DONE:TOTAL    enter step N and report DONE of TOTAL for MS ms
+//   ask:TEXT  tell:TEXT      a question or a message through the watch
+//   beyond                   past this point the job cannot be stopped
+// Every slice asks StopWanted; once it is true the job ends there. RECORD-FILE gets one line for
+// each event: "start", "step N", "ask 1"/"ask 0", "told", "beyond", "stopped N", "done", and after
+// the runner has returned "ended 1 gone" (its result and whether the progress window is gone).
+#include <windows.h>
+#include <cstdio>
+#include <cstdlib>
+#include "app/job_runner.h"
+#include "app/main_window.h"
+#include "app/skin_setup.h"
+#include "sys/sys_exit.h"
+#include "sys/sys_files.h"
+
+void RunScriptedJob();
+
+namespace {
+
+const DWORD kSliceMs = 20;
+const int kReportsPerSlice = 500;  // as often as a job walking a large tree reports
+
+Text g_RecordFile;
+Text g_Title;
+TextList g_Actions;
+
+void Record(const Text& line)
+{
+    if (FILE* file = std::fopen(g_RecordFile.c_str(), "ab")) {
+        std::fputs((line + "\n").c_str(), file);
+        std::fclose(file);
+    }
+}
+
+uint64_t Number(const TextList& fields, int position)
+{
+    return position <= ListCount(fields) ? std::strtoull(ListAt(fields, position).c_str(), nullptr, 10) : 0;
+}
+
+// MS ms of work at step N; false when a stop was asked for.
+bool Work(JobWatch& watch, const TextList& fields, bool fixed)
+{
+    int step = static_cast<int>(Number(fields, 2));
+    uint64_t duration = Number(fields, 3);
+    watch.EnterStep(static_cast<JobStep>(step));
+    Record("step " + std::to_string(step));
+    uint64_t total = fixed ? Number(fields, 5) : Number(fields, 4);
+    uint64_t slices = duration / kSliceMs ? duration / kSliceMs : 1;
+    for (uint64_t slice = 0; slice < slices; ++slice) {
+        for (int i = 1; i <= kReportsPerSlice; ++i) {
+            uint64_t reached = slice * kReportsPerSlice + i;
+            uint64_t done = fixed ? Number(fields, 4) : total ? total * reached / (slices * kReportsPerSlice) : reached;
+            watch.Progress(done, total);
+        }
+        if (watch.StopWanted()) {
+            Record("stopped " + std::to_string(step));
+            return false;
+        }
+        Sleep(kSliceMs);
+    }
+    return true;
+}
+
+void ScriptedJob(JobWatch& watch, void*)
+{
+    Record("start");
+    for (const Text& action : g_Actions.items) {
+        TextList fields = SplitText(action, ":");
+        const Text& kind = ListAt(fields, 1);
+        Text rest = MidText(action, TextLength(kind) + 2, TextLength(action));
+        if (kind == "step" || kind == "fixed") {
+            if (!Work(watch, fields, kind == "fixed")) return;
+        } else if (kind == "ask") {
+            Record(watch.Ask(rest) ? "ask 1" : "ask 0");
+        } else if (kind == "tell") {
+            watch.Tell(rest);
+            Record("told");
+        } else if (kind == "beyond") {
+            watch.BeyondStopping();
+            Record("beyond");
+        }
+    }
+    Record("done");
+}
+
+void FillHostWindow()
+{
+    ApplySkin();
+    SetFolderText("C:\\QQ\\Users\\");
+    AddAccountItem("10001");
+    AddAccountItem("20002");
+    SetAccountSelection(0);
+}
+
+BOOL CALLBACK FindProgressWindow(HWND window, LPARAM found)
+{
+    char name[64] = {};
+    GetClassNameA(window, name, sizeof name);
+    if (lstrcmpA(name, "BrinkvaleProgress") == 0) *reinterpret_cast<bool*>(found) = true;
+    return TRUE;
+}
+
+void RunHidden()
+{
+    ApplySkin();
+    RunScriptedJob();
+    EndProgram(0);
+}
+
+}  // namespace
+
+void RunScriptedJob()
+{
+    bool ran = RunJob(g_Title, ScriptedJob, nullptr);
+    bool left = false;
+    EnumThreadWindows(GetCurrentThreadId(), FindProgressWindow, reinterpret_cast<LPARAM>(&left));
+    Record(JoinTexts("ended ", ran ? "1" : "0", left ? " left" : " gone"));
+}
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+{
+    InitProcess();
+    TextList args = GetCommandLineArgs();
+    if (ListCount(args) < 3) EndProgram(2);
+    g_RecordFile = ListAt(args, 1);
+    const Text& kind = ListAt(args, 3);
+    g_Title = kind == "restore" ? kRestoreJobTitle : kind == "undo" ? kUndoJobTitle : kBackupJobTitle;
+    for (int i = 4; i <= ListCount(args); ++i) ListAppend(g_Actions, ListAt(args, i));
+    if (ListAt(args, 2) == "hidden") LoadMainWindow(RunHidden);
+    LoadMainWindow(FillHostWindow);
+    int code = RunMessageLoop();
+    EndProgram(code);
+}

@@ -1,0 +1,165 @@
+// The main window while a job runs on the worker: it answers and repaints throughout, takes no
+// new choices, asks before it closes, and the program's quit waits for the job.
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdio>
+#include "job_fixture.h"
+#include "skin/screen_capture.h"
+
+namespace {
+
+double MillisecondsSince(const LARGE_INTEGER& start)
+{
+    LARGE_INTEGER now, frequency;
+    QueryPerformanceCounter(&now);
+    QueryPerformanceFrequency(&frequency);
+    return (now.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
+}
+
+// How long the window took to answer WM_NULL; the timeout when it did not.
+double AnswerTime(HWND window)
+{
+    const UINT kTimeoutMs = 5000;
+    LARGE_INTEGER start;
+    QueryPerformanceCounter(&start);
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &result)) return kTimeoutMs;
+    return MillisecondsSince(start);
+}
+
+TEST(JobWindow, AnswersWithinHalfASecondThroughoutAJob)
+{
+    JobHost host("window", "backup", {"step:1:1500:1000", "step:2:2000:0", "step:3:1500:1000"});
+    HWND main = host.WaitForMain();
+    ASSERT_TRUE(main);
+    ClickButton(GetDlgItem(main, BackupButtonId));
+    ASSERT_TRUE(host.WaitForLine("start"));
+    double worstMain = 0, worstProgress = 0;
+    bool progressSampled = false;
+    while (!host.HasLine("done")) {
+        worstMain = std::max(worstMain, AnswerTime(main));
+        if (HWND progress = host.Progress()) {
+            worstProgress = std::max(worstProgress, AnswerTime(progress));
+            progressSampled = true;
+        }
+        Sleep(100);
+    }
+    std::printf("slowest answer to WM_NULL: main window %.1f ms, progress window %.1f ms\n", worstMain, worstProgress);
+    EXPECT_LT(worstMain, 500.0) << "the main window's slowest answer, in ms";
+    EXPECT_TRUE(progressSampled) << "the progress window never showed during a five-second job";
+    EXPECT_LT(worstProgress, 500.0) << "the progress window's slowest answer, in ms";
+    EXPECT_TRUE(host.WaitForLine("ended 1 gone"));
+}
+
+// The disabled look can only reach the screen if the window repaints while the job runs.
+TEST(JobWindow, ChoicesAreDisabledAndShownSoOnlyDuringTheJob)
+{
+    JobHost host("window", "backup", {"step:2:4000:0"});
+    HWND main = host.WaitForMain();
+    ASSERT_TRUE(main);
+    const int choices[] = {AccountComboId, BackupButtonId, RestoreButtonId};
+    Screen before, during;
+    ASSERT_TRUE(CaptureScreen("job-before", &before));
+    ClickButton(GetDlgItem(main, BackupButtonId));
+    HWND progress = host.WaitForProgress();
+    ASSERT_TRUE(progress);
+    Sleep(300);  // a few ticks: the bar and the step drawn
+    ASSERT_TRUE(CaptureScreen("job-progress-over-main", &during));
+    // Put aside, as a user drags it, so that what differs is the window's own painting.
+    SetWindowPos(progress, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Sleep(300);
+    ASSERT_TRUE(CaptureScreen("job-choices-disabled", &during));
+    RECT aside = ScreenRect(progress), overlap;
+    for (int id : choices) {
+        SCOPED_TRACE(id);
+        HWND control = GetDlgItem(main, id);
+        RECT place = ScreenRect(control);
+        ASSERT_FALSE(IntersectRect(&overlap, &place, &aside));
+        EXPECT_TRUE(IsDisabled(control));
+        EXPECT_GT(DifferingShare(before, during, place), 0.0) << "the disabled look never painted";
+    }
+    // A click that reaches the window anyway (queued, or from the keyboard) starts nothing.
+    PostMessageA(main, WM_COMMAND, MAKEWPARAM(RestoreButtonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(main, RestoreButtonId)));
+    ASSERT_TRUE(host.WaitForLine("ended 1 gone"));
+    SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+    for (int id : choices) EXPECT_FALSE(IsDisabled(GetDlgItem(main, id))) << id;
+    Sleep(500);
+    EXPECT_EQ(host.Record(), "start\nstep 2\ndone\nended 1 gone\n") << "a second job ran";
+}
+
+enum class CloseWay { CloseBox, AltF4, Escape, CloseMessage };
+
+struct CloseCase {
+    const char* name;
+    CloseWay way;
+    int answer;  // IDOK or IDCANCEL in the question
+};
+
+void AskToClose(HWND main, CloseWay way)
+{
+    switch (way) {
+    case CloseWay::CloseBox: PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    case CloseWay::AltF4: {
+        LPARAM scan = static_cast<LPARAM>(MapVirtualKeyA(VK_F4, MAPVK_VK_TO_VSC)) << 16;
+        PostMessageA(main, WM_SYSKEYDOWN, VK_F4, 1 | scan | (1 << 29));
+        break;
+    }
+    case CloseWay::Escape: PressKey(main, VK_ESCAPE); break;
+    case CloseWay::CloseMessage: PostMessageA(main, WM_CLOSE, 0, 0); break;
+    }
+}
+
+class CloseDuringJobTest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseDuringJobTest, AsksFirstAndClosesOnlyOnceTheJobHasStopped)
+{
+    const CloseCase& c = GetParam();
+    JobHost host("window", "restore", {"step:6:3000:0", "step:9:3000:0"});
+    HWND main = host.WaitForMain();
+    ASSERT_TRUE(main);
+    ClickButton(GetDlgItem(main, RestoreButtonId));
+    ASSERT_TRUE(host.WaitForLine("step 6"));
+    AskToClose(main, c.way);
+    MessageBoxInfo box;
+    ASSERT_TRUE(WaitForMessageBox(host.program.pid, kWait, &box));
+    EXPECT_EQ(box.title, kMessageTitle);
+    EXPECT_EQ(box.text, kStopAndCloseQuestion);
+    EXPECT_EQ(box.buttons.size(), 2u);
+    EXPECT_FALSE(box.hasIcon);
+    EXPECT_TRUE(IsWindow(main)) << "closed before the answer";
+    PressDialogButton(box.hwnd, c.answer);
+    if (c.answer == IDOK) {
+        EXPECT_EQ(ExitCodeWithin(host.program, kWait), 0);
+        EXPECT_EQ(host.Record(), "start\nstep 6\nstopped 6\nended 1 gone\n");
+        return;
+    }
+    ASSERT_TRUE(host.WaitForLine("ended 1 gone"));
+    EXPECT_EQ(host.Record(), "start\nstep 6\nstep 9\ndone\nended 1 gone\n");
+    EXPECT_TRUE(IsWindow(main));
+    // Without a job the window closes at once, as before.
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCodeWithin(host.program, kWait), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringJobTest,
+                         ::testing::Values(CloseCase{"CloseBoxThenCancel", CloseWay::CloseBox, IDCANCEL},
+                                           CloseCase{"CloseBoxThenOk", CloseWay::CloseBox, IDOK},
+                                           CloseCase{"AltF4ThenOk", CloseWay::AltF4, IDOK},
+                                           CloseCase{"EscapeThenOk", CloseWay::Escape, IDOK},
+                                           CloseCase{"CloseMessageThenOk", CloseWay::CloseMessage, IDOK}),
+                         [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+TEST(JobWindow, AQuitDuringTheJobEndsTheProgramOnlyAfterIt)
+{
+    JobHost host("window", "backup", {"step:2:2000:0"});
+    HWND main = host.WaitForMain();
+    ASSERT_TRUE(main);
+    ClickButton(GetDlgItem(main, BackupButtonId));
+    ASSERT_TRUE(host.WaitForLine("step 2"));
+    PostThreadMessageA(GetWindowThreadProcessId(main, nullptr), WM_QUIT, 7, 0);
+    EXPECT_EQ(ExitCodeWithin(host.program, kWait), 7);
+    EXPECT_EQ(host.Record(), "start\nstep 2\ndone\nended 1 gone\n");
+}
+
+}  // namespace
