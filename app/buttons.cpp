@@ -13,6 +13,7 @@ namespace {
 
 const char* const kBackupPrompt = "检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据备份？";
 const char* const kNoAccount = "没有找到可以备份的QQ账号。";
+const char* const kBusy = "另一个备份或还原正在处理这些QQ数据，请等它完成后再试。您的数据没有改变。";
 
 // A job the user stopped needs no message: it ended as they asked.
 void ShowOutcome(const Text& message)
@@ -25,8 +26,8 @@ void ShowOutcome(const Text& message)
 void TidyAfter(const RestoreOutcome& outcome)
 {
     const WidePath dataRoot = WidenPath(DataRoot());
-    TidyRestoreArea(dataRoot);
-    if (!outcome.areaRoot.empty() && !SameName(outcome.areaRoot, dataRoot)) TidyRestoreArea(outcome.areaRoot);
+    TidyRestoreArea(DataRoot(), dataRoot);
+    if (!outcome.areaRoot.empty() && !SameName(outcome.areaRoot, dataRoot)) TidyRestoreArea(DataRoot(), outcome.areaRoot);
 }
 
 int PositionOf(const TextList& list, const Text& name)
@@ -52,6 +53,7 @@ Text BackupMessage(const BackupOutcome& outcome)
     switch (outcome.result) {
     case BackupResult::Done: return "数据备份成功！请勿修改其文件名，将其上传至您的网盘，配合本软件即可进行数据还原。";
     case BackupResult::Stopped: return Text();
+    case BackupResult::Busy: return kBusy;
     case BackupResult::TakeAsideFailed:
         return WithDetails("数据备份失败！无法读取账号中的文件。", outcome.file, outcome.error);
     case BackupResult::PackFailed: return "数据备份失败！压缩软件未能生成备份文件。";
@@ -64,6 +66,31 @@ Text BackupMessage(const BackupOutcome& outcome)
         return WithDetails("数据备份失败！无法保存到您选择的位置。", std::wstring(), outcome.error);
     }
     return Text();
+}
+
+// A kept copy never goes to make room: the user decides about it, and learns where it is.
+static Text NoSpaceMessage(const RestoreOutcome& outcome)
+{
+    Text message = "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。";
+    if (outcome.spared.empty()) return message;
+    return JoinTexts(message, "\r\n较早的还原之前的数据已经删除；最近一次还原之前的数据仍保存在：\r\n",
+                     NarrowForMessage(ShownPath(outcome.spared)),
+                     "\r\n本软件不会自动删除它。如果确认不再需要，您可以手动删除这个文件夹。");
+}
+
+// The kept copies of an account, newest first, numbered as "/undo <account> <number>" takes them.
+Text KeptCopiesMessage(const RestoreOutcome& outcome)
+{
+    Text text = JoinTexts("账号 ", outcome.account, " 保存有以下数据（最新的在前）：");
+    for (size_t i = 0; i < outcome.kept.size(); ++i) {
+        const KeptCopy& copy = outcome.kept[i];
+        Text what = copy.kind == KeptKind::BeforeUndo ? Text("撤销还原之前的数据")
+                    : copy.from.empty()              ? Text("还原之前的数据")
+                                                     : JoinTexts("还原 ", copy.from, " 之前的数据");
+        text = JoinTexts(text, "\r\n", std::to_string(i + 1), ". ", copy.when.empty() ? Text() : JoinTexts(copy.when, " "),
+                         what);
+    }
+    return JoinTexts(text, "\r\n要恢复其中一份，请运行：brinkvale.exe /undo ", outcome.account, " 序号");
 }
 
 static Text RefusalMessage(ArchiveFault fault)
@@ -108,7 +135,8 @@ Text RestoreMessage(const RestoreOutcome& outcome)
     case RestoreResult::Unreadable: return "数据还原失败！无法读取备份文件。";
     case RestoreResult::Refused: return RefusalMessage(outcome.fault);
     case RestoreResult::Unplaceable: return PlaceMessage(failed, outcome.placeFault);
-    case RestoreResult::NoSpace: return "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。";
+    case RestoreResult::Busy: return kBusy;
+    case RestoreResult::NoSpace: return NoSpaceMessage(outcome);
     case RestoreResult::UnpackFailed: return "数据还原失败！压缩软件未能完成解压。";
     case RestoreResult::UnpackDiffers:
         return WithDetails("数据还原失败！解压出的文件与备份文件不符，您的数据没有改变。", outcome.file, outcome.error);
@@ -120,6 +148,7 @@ Text RestoreMessage(const RestoreOutcome& outcome)
     case RestoreResult::LeftAside: return LeftAsideMessage(failed, outcome);
     case RestoreResult::Stopped:
     case RestoreResult::NothingToUndo:
+    case RestoreResult::Listed:
     case RestoreResult::Declined: break;
     }
     return Text();
@@ -131,6 +160,8 @@ Text UndoMessage(const RestoreOutcome& outcome)
     switch (outcome.result) {
     case RestoreResult::Done: return "已撤销上次还原，账号数据已恢复到还原之前的状态！请启动QQ查看！";
     case RestoreResult::NothingToUndo: return "撤销失败！没有找到上次还原之前保存的数据。";
+    case RestoreResult::Busy: return kBusy;
+    case RestoreResult::Listed: return KeptCopiesMessage(outcome);
     case RestoreResult::Unplaceable: return PlaceMessage(failed, outcome.placeFault);
     case RestoreResult::SwapFailed:
         return WithDetails("撤销失败！账号文件夹正在被使用，您的数据没有改变。", std::wstring(), outcome.error);
@@ -186,10 +217,10 @@ void RestoreFromFile(const Text& path)
     TidyAfter(outcome);
 }
 
-void UndoFromCommandLine(const Text& account)
+void UndoFromCommandLine(const Text& account, int choice)
 {
     MessageWatch watch;
-    RestoreOutcome outcome = UndoRestore(account, watch);
+    RestoreOutcome outcome = UndoRestore(account, choice, watch);
     if (outcome.result == RestoreResult::Declined) return;
     ShowOutcome(UndoMessage(outcome));
     TidyAfter(outcome);

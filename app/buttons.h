@@ -8,8 +8,9 @@
 void OnBackupClicked();
 void OnRestoreClicked();
 void RestoreFromFile(const Text& path);
-// The command line's "/undo [account]": what the last restore replaced, put back.
-void UndoFromCommandLine(const Text& account);
+// The command line's "/undo [account [number]]": a kept copy put back (1 the newest); without a
+// number, the account's kept copies listed.
+void UndoFromCommandLine(const Text& account, int choice);
 
 // The account box holds the account list, in its order, with the named account selected (the
 // first one when that name is not listed or empty).

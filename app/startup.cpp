@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include <cstdlib>
 #include "app/buttons.h"
 #include "app/main_window.h"
 #include "app/phase_marks.h"
@@ -43,9 +44,16 @@ void FillWindow()
     ScanAccounts();
     BV_PHASE("scan");
     if (!TextEquals(located, DataRoot())) FinishInterruptedRestores(DataRoot());
-    TidyRestoreArea(WidenPath(DataRoot()));
+    TidyRestoreArea(DataRoot(), WidenPath(DataRoot()));
     FillAccountBox(Text());
     BV_PHASE("box_filled");
+}
+
+// "/undo 12345 2": the number of the kept copy; 0 (list them) without one or with anything else.
+int UndoChoice(const TextList& args)
+{
+    if (ListCount(args) < 3 || !IsDigitsOnly(ListAt(args, 3)) || TextLength(ListAt(args, 3)) > 4) return 0;
+    return std::atoi(ListAt(args, 3).c_str());
 }
 
 }  // namespace
@@ -73,7 +81,7 @@ void OnMainWindowCreated()
     args = GetCommandLineArgs();
     if (ListCount(args) >= 1) {
         if (TextEquals(LowerText(ListAt(args, 1)), kUndoSwitch))
-            UndoFromCommandLine(ListCount(args) >= 2 ? ListAt(args, 2) : Text());
+            UndoFromCommandLine(ListCount(args) >= 2 ? ListAt(args, 2) : Text(), UndoChoice(args));
         else
             RestoreFromFile(ListAt(args, 1));
         EndProgram(0);

@@ -4,6 +4,7 @@
 
 #include "archiver/archiver.h"
 #include "ops/archive_check.h"
+#include "ops/data_lock.h"
 #include "ops/staging.h"
 #include "ops/verify.h"
 #include "sys/sys_file_io.h"
@@ -83,6 +84,8 @@ BackupOutcome VerifyArchive(const Text& archive, const Text& account, const std:
 BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skipPictures, const Text& backupFile,
                             JobWatch& watch)
 {
+    FileHandle lock;
+    if (!LockDataFolder(dataRoot, &lock)) return Ended(BackupResult::Busy);
     ClearAbandonedStaging();
     const Text target = JoinTexts(GetSpecialFolder(TemporaryFolder), account);
     const Text archive = ArchiveOf(target);

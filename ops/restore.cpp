@@ -4,6 +4,7 @@
 
 #include "archiver/archiver.h"
 #include "ops/archive_check.h"
+#include "ops/data_lock.h"
 #include "ops/restore_area.h"
 #include "ops/staging.h"
 #include "ops/swap.h"
@@ -11,6 +12,7 @@
 #include "ops/verify.h"
 #include "qq/data_root.h"
 #include "qq/process_guard.h"
+#include "sys/sys_file_io.h"
 #include "sys/sys_find.h"
 #include "sys/sys_folders.h"
 #include "sys/sys_held_file.h"
@@ -27,12 +29,11 @@ RestoreOutcome Ended(RestoreResult result)
     return outcome;
 }
 
-// Room for every byte the archiver will write, with a little over for the file system's own.
-bool HasRoomFor(const WidePath& root, uint64_t bytes)
+// Room for every byte the archiver will write, with a little over for the file system's own;
+// older kept copies make way when there is not, never the newest.
+bool HasRoomFor(const WidePath& root, uint64_t bytes, WidePath* spared)
 {
-    int64_t free = FreeBytesFor(root);
-    uint64_t needed = bytes + bytes / 100 + (16u << 20);
-    return free < 0 || uint64_t(free) >= needed;
+    return MakeRoomByOlderCopies(root, bytes + bytes / 100 + (16u << 20), spared);
 }
 
 // The account folder the archiver made, by its name on disk, when it made that and nothing else.
@@ -107,7 +108,7 @@ bool FindPlace(Restore& r, const Text& dataRoot)
     r.work = WorkFolderOf(r.place.root);
     ClearAbandonedIn(r.work);
     MakeFolderChain(r.place.root);
-    if (!HasRoomFor(r.place.root, r.check.unpackedBytes)) return r.Fail(RestoreResult::NoSpace);
+    if (!HasRoomFor(r.place.root, r.check.unpackedBytes, &r.outcome.spared)) return r.Fail(RestoreResult::NoSpace);
     return !r.Stopped();
 }
 
@@ -163,9 +164,10 @@ bool SwapIn(Restore& r, const WidePath& dataArea)
 {
     r.watch->EnterStep(JobStep::Swapping);
     r.watch->BeyondStopping();
-    const WidePath kept = KeptFolder(r.place.root, KeptKind::BeforeRestore, WidenText(r.check.account));
-    SwapPlan plan{AccountPath(r.place), r.incoming, NextKeptCopy(kept)};
+    const WidePath kept = NextKeptCopy(r.place.root, KeptKind::BeforeRestore, WidenText(r.check.account));
+    SwapPlan plan{AccountPath(r.place), r.incoming, kept};
     SwapOutcome swapped = SwapFolders(plan, dataArea);
+    if (IsFolder(kept)) NoteKeptCopy(kept, r.path);
     if (swapped.result == SwapResult::LeftAside) {
         r.outcome.keptAt = plan.aside;
         return r.Fail(RestoreResult::LeftAside, std::wstring(), swapped.error);
@@ -178,9 +180,12 @@ bool SwapIn(Restore& r, const WidePath& dataArea)
 
 void FinishInterruptedRestores(const Text& dataRoot) { FinishInterruptedSwaps(AreaOf(WidenPath(dataRoot))); }
 
-void TidyRestoreArea(const WidePath& root)
+void TidyRestoreArea(const Text& dataRoot, const WidePath& root)
 {
-    if (root.empty()) return;
+    // Under the data folder's lock, so that a job another copy of the program has begun meanwhile
+    // never loses its work or kept copies; with the lock held elsewhere, it waits for a later time.
+    FileHandle lock;
+    if (root.empty() || !LockDataFolder(dataRoot, &lock)) return;
     ClearAbandonedIn(WorkFolderOf(root));
     DropOlderKeptCopiesOfEveryAccount(root);
 }
@@ -191,8 +196,10 @@ RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch)
     FinishInterruptedRestores(DataRoot());
     ScanAccounts();
     FinishInterruptedRestores(DataRoot());
-    if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
     const Text root = DataRoot();
+    FileHandle lock;
+    if (!LockDataFolder(root, &lock)) return Ended(RestoreResult::Busy);
+    if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
 
     Restore r;
     r.path = path;
@@ -211,33 +218,41 @@ RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch)
     return r.outcome;
 }
 
-RestoreOutcome UndoRestore(const Text& account, JobWatch& watch)
+RestoreOutcome UndoRestore(const Text& account, int choice, JobWatch& watch)
 {
     LocateDataRoot();
     FinishInterruptedRestores(DataRoot());
     ScanAccounts();
     FinishInterruptedRestores(DataRoot());
     const Text root = DataRoot();
-    const Text name = account.empty() ? LastRestored(WidenPath(root)) : account;
     RestoreOutcome outcome;
-    outcome.account = name;
+    outcome.account = account.empty() ? LastRestored(WidenPath(root)) : account;
     AccountPlace place;
-    outcome.placeFault = name.empty() ? PlaceFault::None : FindAccountPlace(root, name, &place);
+    outcome.placeFault = outcome.account.empty() ? PlaceFault::None : FindAccountPlace(root, outcome.account, &place);
     if (outcome.placeFault != PlaceFault::None) {
         outcome.result = RestoreResult::Unplaceable;
         return outcome;
     }
-    const WidePath kept = name.empty() ? WidePath() : NewestKeptCopy(KeptFolder(place.root, KeptKind::BeforeRestore, WidenText(name)));
-    if (kept.empty()) {
+    FileHandle lock;
+    if (!LockDataFolder(root, &lock)) return Ended(RestoreResult::Busy);
+    if (!outcome.account.empty()) outcome.kept = KeptCopiesOf(place.root, WidenText(outcome.account));
+    if (choice == 0 && !outcome.kept.empty()) {
+        outcome.result = RestoreResult::Listed;
+        return outcome;
+    }
+    if (choice < 1 || static_cast<size_t>(choice) > outcome.kept.size()) {
         outcome.result = RestoreResult::NothingToUndo;
         return outcome;
     }
+    const WidePath kept = outcome.kept[static_cast<size_t>(choice) - 1].path;
     if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
     watch.EnterStep(JobStep::Swapping);
     watch.BeyondStopping();
     outcome.areaRoot = place.root;
-    SwapPlan plan{AccountPath(place), kept, NextKeptCopy(KeptFolder(place.root, KeptKind::BeforeUndo, WidenText(name)))};
+    const WidePath aside = NextKeptCopy(place.root, KeptKind::BeforeUndo, WidenText(outcome.account));
+    SwapPlan plan{AccountPath(place), kept, aside};
     SwapOutcome swapped = SwapFolders(plan, AreaOf(WidenPath(root)));
+    if (IsFolder(aside)) NoteKeptCopy(aside, Text());
     outcome.error = swapped.error;
     if (swapped.result == SwapResult::LeftAside) {
         outcome.result = RestoreResult::LeftAside;
@@ -248,6 +263,8 @@ RestoreOutcome UndoRestore(const Text& account, JobWatch& watch)
         outcome.result = RestoreResult::SwapFailed;
         return outcome;
     }
+    // The copy is the account again: its note goes with it.
+    RemoveFileName(kept + L".note");
     LocateDataRoot();
     ScanAccounts();
     outcome.result = RestoreResult::Done;

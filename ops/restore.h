@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "ops/account_place.h"
 #include "ops/backup_entries.h"
+#include "ops/restore_area.h"
 #include "sys/sys_job.h"
 #include "sys/sys_text.h"
 
@@ -13,6 +15,7 @@ enum class RestoreResult {
     Done,
     Declined,       // QQ runs and the user chose not to end it
     Stopped,        // the user asked the job to stop; everything is as before
+    Busy,           // another backup, restore or undo of this data folder is running
     Unreadable,     // the file cannot be read
     Refused,        // the archive check refused it: see fault
     Unplaceable,    // the account folder is a link that cannot be restored into: see placeFault
@@ -22,7 +25,8 @@ enum class RestoreResult {
     CarryFailed,    // a file only the current account has could not be kept: see file and error
     SwapFailed,     // the account folder could not be replaced; it is as it was
     LeftAside,      // the account folder could be neither replaced nor put back: it is at keptAt
-    NothingToUndo,  // no kept copy of the account
+    NothingToUndo,  // no kept copy of the account (or none with the number asked for)
+    Listed,         // an undo without a number: the kept copies are in kept
 };
 
 struct RestoreOutcome {
@@ -34,16 +38,19 @@ struct RestoreOutcome {
     uint32_t error = 0;  // the system's reason, when the system gave one
     WidePath keptAt;     // where the account folder is when it was left aside
     WidePath areaRoot;   // the folder beside which the restore worked and kept what it replaced
+    WidePath spared;     // NoSpace: the newest kept copy, which only the user removes
+    std::vector<KeptCopy> kept;  // Listed: the account's kept copies, newest first
 };
 
 RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch);
 
-// Puts back what the last restore of the account (of the last restore, when none is named)
-// replaced; what it takes out is kept in turn.
-RestoreOutcome UndoRestore(const Text& account, JobWatch& watch);
+// Puts back a kept copy of the account (of the last restore, when none is named): choice 1 is the
+// newest, 2 the one before it; choice 0 only lists them. What it takes out is kept in turn.
+RestoreOutcome UndoRestore(const Text& account, int choice, JobWatch& watch);
 
 // A restore a kill interrupted is finished or dropped, in the data folder of root.
 void FinishInterruptedRestores(const Text& dataRoot);
-// Beside root: the work folders of runs that ended cleared, and of each account's kept copies all
-// but the newest. A restore leaves this until the user has read how it went.
-void TidyRestoreArea(const WidePath& root);
+// Beside root (the data folder, or where a linked account folder leads): the work folders of runs
+// that ended cleared, and of each account's kept copies the oldest beyond the number kept. A
+// restore leaves this until the user has read how it went.
+void TidyRestoreArea(const Text& dataRoot, const WidePath& root);

@@ -185,6 +185,9 @@ TEST_F(Kill, RestoreKilledAtRandomMomentsLeavesEachAccountWholeAndKeepsTheNewerD
         EXPECT_EQ(ReadFileBytes(backup), bytes) << "round " << round;
         ExpectBackupFolderWhole(backup, bytes);
         EXPECT_EQ(SnapshotTree(area + "\\work").size(), 0u) << "round " << round << ": work left over";
+        // The journal lives beside the data, and the next start has dealt with it.
+        for (const auto& entry : SnapshotTree(area))
+            EXPECT_NE(entry.first.rfind("swap-", 0), 0u) << "round " << round << ": " << entry.first << " left";
     }
     printf("restore kill moments: %d left the account as before, %d restored it\n", untouched, finished);
     EXPECT_EQ(SnapshotTree(backups_).size(), 1u);

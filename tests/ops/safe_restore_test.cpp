@@ -3,6 +3,8 @@
 // after any restore.
 #include "ops_fixture.h"
 
+#include <algorithm>
+
 namespace {
 
 inline constexpr char kUndone[] = "已撤销上次还原，账号数据已恢复到还原之前的状态！请启动QQ查看！";
@@ -31,27 +33,100 @@ TEST_F(SafeRestore, AnOlderBackupKeepsTheNewerDataAndUndoPutsItBack)
     EXPECT_EQ(ComboItems(GetDlgItem(window_, 104)), std::vector<std::string>{"12345"});
     CloseWindowAndWait();
 
-    EXPECT_EQ(Run("/undo"), kUndone);
+    // Without a number the kept copies are listed, with the backup whose restore replaced each.
+    const std::string listed = Run("/undo");
+    EXPECT_EQ(listed.rfind("账号 12345 保存有以下数据（最新的在前）：\r\n1. ", 0), 0u) << listed;
+    EXPECT_NE(listed.find("还原 " + backup + " 之前的数据"), std::string::npos) << listed;
+    EXPECT_EQ(SnapshotTree(Account()), Restored(older, newer)) << "a listing changes nothing";
+
+    EXPECT_EQ(Run("/undo 12345 1"), kUndone);
     EXPECT_EQ(SnapshotTree(Account()), newer);
-    EXPECT_EQ(Run("/undo"), kNothingToUndo);
-    EXPECT_EQ(Run("/UNDO 99999"), kNothingToUndo);
+    // What the undo took out is kept in turn, and can be put back the same way.
+    const std::string afterUndo = Run("/undo 12345");
+    EXPECT_NE(afterUndo.find("1. "), std::string::npos) << afterUndo;
+    EXPECT_NE(afterUndo.find("撤销还原之前的数据"), std::string::npos) << afterUndo;
+    EXPECT_EQ(Run("/UNDO 99999 1"), kNothingToUndo);
+    EXPECT_EQ(Run("/undo 12345 7"), kNothingToUndo);
     EXPECT_EQ(SnapshotTree(Account()), newer);
 }
 
-// Only the last restore's copy is kept: the one before it goes once the user has read the message.
-TEST_F(SafeRestore, EachRestoreKeepsWhatItReplacedUntilTheNextOne)
+// The wrong backup first, then the right one: what the first replaced (the newest history) is
+// still there after the second, and the user can go back to it.
+TEST_F(SafeRestore, TwoRestoresInARowKeepWhatTheFirstReplaced)
+{
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    WriteFileBytes(Account() + "\\Msg3.0.db", "newest history");
+    const auto newest = SnapshotTree(Account());
+    EXPECT_EQ(Run("\"" + backup + "\""), kRestoreDone);
+    const auto afterFirst = SnapshotTree(Account());
+    EXPECT_EQ(Run("\"" + backup + "\""), kRestoreDone);
+    const std::string kept = users_ + "\\.brinkvale\\before-restore\\12345";
+    EXPECT_EQ(SnapshotTree(kept + "\\1"), newest);
+    EXPECT_EQ(SnapshotTree(kept + "\\2"), afterFirst);
+    EXPECT_EQ(Run("/undo 12345 2"), kUndone);
+    EXPECT_EQ(SnapshotTree(Account()), newest);
+}
+
+// Each account keeps the copies of its last three restores; older ones go only after a restore
+// has succeeded.
+TEST_F(SafeRestore, TheLastThreeRestoresOfAnAccountAreKept)
 {
     const std::string backup = MakeBackup(backups_ + "\\12345.qq");
     const std::string kept = users_ + "\\.brinkvale\\before-restore\\12345";
-    WriteFileBytes(Account() + "\\Info.db", "first");
-    const auto first = SnapshotTree(Account());
+    std::vector<std::map<std::string, std::string>> replaced;
+    for (int i = 1; i <= 5; ++i) {
+        WriteFileBytes(Account() + "\\Info.db", "state " + std::to_string(i));
+        replaced.push_back(SnapshotTree(Account()));
+        EXPECT_EQ(Run("\"" + backup + "\""), kRestoreDone);
+    }
+    std::vector<std::string> left;
+    for (const std::string& name : ListedFolders(kept)) left.push_back(name);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"3", "4", "5"}));
+    for (int i = 3; i <= 5; ++i) EXPECT_EQ(SnapshotTree(kept + "\\" + std::to_string(i)), replaced[size_t(i - 1)]);
+    // A failed restore takes nothing away.
+    WriteFileBytes(backups_ + "\\damaged.qq", "not a backup");
+    EXPECT_EQ(Run("\"" + backups_ + "\\damaged.qq\""), kDamaged);
+    EXPECT_EQ(ListedFolders(kept).size(), 3u);
+}
+
+// A write-ahead log, shared memory or rollback journal belongs to the database beside it: beside
+// the backup's older database it would be replayed onto it. Other newer files are carried.
+TEST_F(SafeRestore, DatabaseCompanionsStayWithTheDatabaseTheyBelongTo)
+{
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    MakeTree(Account(), {{"Msg3.0.db-wal", "log of the newer state"},
+                         {"Msg3.0.db-shm", "shared memory"},
+                         {"Msg3.0.db-journal", "rollback journal"},
+                         {"Other.db", "newer only"},
+                         {"Lonely.db-wal", "its database is not in the backup"}});
+    const auto newer = SnapshotTree(Account());
     EXPECT_EQ(Run("\"" + backup + "\""), kRestoreDone);
-    WriteFileBytes(Account() + "\\Info.db", "second");
-    const auto second = SnapshotTree(Account());
-    EXPECT_EQ(Run("\"" + backup + "\""), kRestoreDone);
-    EXPECT_FALSE(PathExists(kept + "\\1"));
-    EXPECT_EQ(SnapshotTree(kept + "\\2"), second);
-    EXPECT_NE(first, second);
+    const auto restored = SnapshotTree(Account());
+    for (const char* companion : {"Msg3.0.db-wal", "Msg3.0.db-shm", "Msg3.0.db-journal"})
+        EXPECT_EQ(restored.count(companion), 0u) << companion;
+    EXPECT_EQ(restored.at("Other.db"), "newer only");
+    EXPECT_EQ(restored.at("Lonely.db-wal"), "its database is not in the backup");
+    EXPECT_EQ(SnapshotTree(Kept()), newer) << "the companions stay in the kept copy";
+}
+
+// Two restores of the same data started at once (the file opened twice): one waits for nothing
+// and is refused with a message; the other restores; nothing replaced is lost.
+TEST_F(SafeRestore, ASecondRestoreWhileOneRunsIsRefused)
+{
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    WriteFileBytes(Account() + "\\Msg3.0.db", "newest history");
+    const auto newest = SnapshotTree(Account());
+    Program first = StartRestore("\"" + backup + "\"", {"BRINKVALE_ARCHIVER_DELAY_MS=4000"});
+    Sleep(1500);
+    EXPECT_EQ(RunToMessage("\"" + backup + "\""),
+              "另一个备份或还原正在处理这些QQ数据，请等它完成后再试。您的数据没有改变。");
+    program_ = first;
+    EXPECT_EQ(NextMessage(), kRestoreDone);
+    DWORD code = 1;
+    EXPECT_TRUE(WaitForExit(program_, 20000, &code));
+    CloseProgram(program_);
+    EXPECT_EQ(SnapshotTree(Kept()), newest);
 }
 
 TEST_F(SafeRestore, TheWindowShowsTheAccountsAsTheyAreAfterAFailedRestore)
