@@ -1,7 +1,8 @@
 #include "app/buttons.h"
 
 #include "app/file_dialog.h"
-#include "app/message_watch.h"
+#include "app/job_runner.h"
+#include "app/outcome_texts.h"
 #include "app/main_window.h"
 #include "qq/data_root.h"
 #include "qq/process_guard.h"
@@ -13,9 +14,8 @@ namespace {
 
 const char* const kBackupPrompt = "检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据备份？";
 const char* const kNoAccount = "没有找到可以备份的QQ账号。";
-const char* const kBusy = "另一个备份或还原正在处理这些QQ数据，请等它完成后再试。您的数据没有改变。";
 
-// A job the user stopped needs no message: it ended as they asked.
+// A job the user stopped has no message: it ended as they asked.
 void ShowOutcome(const Text& message)
 {
     if (!message.empty()) ShowMessage(message);
@@ -39,138 +39,6 @@ int PositionOf(const TextList& list, const Text& name)
 
 }  // namespace
 
-// A failure told with what the system knows of it: the file it stopped at, and the reason.
-static Text WithDetails(const Text& message, const std::wstring& file, uint32_t error)
-{
-    Text text = message;
-    if (!file.empty()) text = JoinTexts(text, "\r\n文件：", NarrowForMessage(file));
-    if (error != 0) text = JoinTexts(text, "\r\n原因：", SystemErrorText(error));
-    return text;
-}
-
-Text BackupMessage(const BackupOutcome& outcome)
-{
-    switch (outcome.result) {
-    case BackupResult::Done: return "数据备份成功！请勿修改其文件名，将其上传至您的网盘，配合本软件即可进行数据还原。";
-    case BackupResult::Stopped: return Text();
-    case BackupResult::Busy: return kBusy;
-    case BackupResult::TakeAsideFailed:
-        return WithDetails("数据备份失败！无法读取账号中的文件。", outcome.file, outcome.error);
-    case BackupResult::PackFailed: return "数据备份失败！压缩软件未能生成备份文件。";
-    case BackupResult::NotCheckable: return "数据备份失败！压缩软件生成的备份文件无法通过检查。";
-    case BackupResult::FileMissing:
-        return WithDetails("数据备份失败！压缩软件生成的备份文件中缺少账号中的文件。", outcome.file, 0);
-    case BackupResult::FileDiffers:
-        return WithDetails("数据备份失败！压缩软件生成的备份文件中有文件不完整。", outcome.file, 0);
-    case BackupResult::MoveFailed:
-        return WithDetails("数据备份失败！无法保存到您选择的位置。", std::wstring(), outcome.error);
-    }
-    return Text();
-}
-
-// A kept copy never goes to make room: the user decides about it, and learns where it is.
-static Text NoSpaceMessage(const RestoreOutcome& outcome)
-{
-    Text message = "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。";
-    if (outcome.spared.empty()) return message;
-    return JoinTexts(message, "\r\n较早的还原之前的数据已经删除；最近一次还原之前的数据仍保存在：\r\n",
-                     NarrowForMessage(ShownPath(outcome.spared)),
-                     "\r\n本软件不会自动删除它。如果确认不再需要，您可以手动删除这个文件夹。");
-}
-
-// The kept copies of an account, newest first, numbered as "/undo <account> <number>" takes them.
-Text KeptCopiesMessage(const RestoreOutcome& outcome)
-{
-    Text text = JoinTexts("账号 ", outcome.account, " 保存有以下数据（最新的在前）：");
-    for (size_t i = 0; i < outcome.kept.size(); ++i) {
-        const KeptCopy& copy = outcome.kept[i];
-        Text what = copy.kind == KeptKind::BeforeUndo ? Text("撤销还原之前的数据")
-                    : copy.from.empty()              ? Text("还原之前的数据")
-                                                     : JoinTexts("还原 ", copy.from, " 之前的数据");
-        text = JoinTexts(text, "\r\n", std::to_string(i + 1), ". ", copy.when.empty() ? Text() : JoinTexts(copy.when, " "),
-                         what);
-    }
-    return JoinTexts(text, "\r\n要恢复其中一份，请运行：brinkvale.exe /undo ", outcome.account, " 序号");
-}
-
-static Text RefusalMessage(ArchiveFault fault)
-{
-    switch (fault) {
-    case ArchiveFault::UnsafeName: return "数据还原失败！备份文件中含有不安全的路径。";
-    case ArchiveFault::Link: return "数据还原失败！备份文件中含有链接。";
-    case ArchiveFault::NotOneAccount: return "数据还原失败！备份文件不是一个QQ账号的备份。";
-    case ArchiveFault::Unreadable: return "数据还原失败！无法读取备份文件。";
-    case ArchiveFault::Damaged:
-    case ArchiveFault::None: break;
-    }
-    return "数据还原失败！备份文件不是有效的备份或已损坏。";
-}
-
-// The account folder is a link (moved to another drive and linked back) that cannot be restored into.
-static Text PlaceMessage(const Text& failed, PlaceFault fault)
-{
-    switch (fault) {
-    case PlaceFault::BrokenLink: return JoinTexts(failed, "账号文件夹是一个链接，但它指向的文件夹已不存在，您的数据没有改变。");
-    case PlaceFault::DriveRoot: return JoinTexts(failed, "账号文件夹链接到了整个磁盘，无法安全地替换，您的数据没有改变。");
-    case PlaceFault::Unnameable:
-        return JoinTexts(failed, "账号文件夹链接到的位置含有压缩软件无法识别的字符，您的数据没有改变。");
-    case PlaceFault::None: break;
-    }
-    return Text();
-}
-
-static Text LeftAsideMessage(const Text& failed, const RestoreOutcome& outcome)
-{
-    return WithDetails(JoinTexts(failed, "账号文件夹无法替换，也未能放回原处，它现在位于：\r\n",
-                                 NarrowForMessage(ShownPath(outcome.keptAt)),
-                                 "\r\n请关闭正在使用它的程序后重新启动本软件，本软件会将它放回原处。"),
-                       std::wstring(), outcome.error);
-}
-
-Text RestoreMessage(const RestoreOutcome& outcome)
-{
-    const char* const failed = "数据还原失败！";
-    switch (outcome.result) {
-    case RestoreResult::Done: return "数据还原成功！请启动QQ查看！";
-    case RestoreResult::Unreadable: return "数据还原失败！无法读取备份文件。";
-    case RestoreResult::Refused: return RefusalMessage(outcome.fault);
-    case RestoreResult::Unplaceable: return PlaceMessage(failed, outcome.placeFault);
-    case RestoreResult::Busy: return kBusy;
-    case RestoreResult::NoSpace: return NoSpaceMessage(outcome);
-    case RestoreResult::UnpackFailed: return "数据还原失败！压缩软件未能完成解压。";
-    case RestoreResult::UnpackDiffers:
-        return WithDetails("数据还原失败！解压出的文件与备份文件不符，您的数据没有改变。", outcome.file, outcome.error);
-    case RestoreResult::CarryFailed:
-        return WithDetails("数据还原失败！无法保留账号中新增的文件，您的数据没有改变。", outcome.file, outcome.error);
-    case RestoreResult::SwapFailed:
-        return WithDetails("数据还原失败！账号文件夹正在被使用，无法替换，您的数据没有改变。", std::wstring(),
-                           outcome.error);
-    case RestoreResult::LeftAside: return LeftAsideMessage(failed, outcome);
-    case RestoreResult::Stopped:
-    case RestoreResult::NothingToUndo:
-    case RestoreResult::Listed:
-    case RestoreResult::Declined: break;
-    }
-    return Text();
-}
-
-Text UndoMessage(const RestoreOutcome& outcome)
-{
-    const char* const failed = "撤销失败！";
-    switch (outcome.result) {
-    case RestoreResult::Done: return "已撤销上次还原，账号数据已恢复到还原之前的状态！请启动QQ查看！";
-    case RestoreResult::NothingToUndo: return "撤销失败！没有找到上次还原之前保存的数据。";
-    case RestoreResult::Busy: return kBusy;
-    case RestoreResult::Listed: return KeptCopiesMessage(outcome);
-    case RestoreResult::Unplaceable: return PlaceMessage(failed, outcome.placeFault);
-    case RestoreResult::SwapFailed:
-        return WithDetails("撤销失败！账号文件夹正在被使用，您的数据没有改变。", std::wstring(), outcome.error);
-    case RestoreResult::LeftAside: return LeftAsideMessage(failed, outcome);
-    default: break;
-    }
-    return Text();
-}
-
 void FillAccountBox(const Text& selectedAccount)
 {
     ClearAccountItems();
@@ -181,6 +49,63 @@ void FillAccountBox(const Text& selectedAccount)
     SetAccountSelection(selected > 0 ? selected - 1 : 0);
 }
 
+namespace {
+
+struct GuardJob {
+    bool goOn = false;
+};
+
+void RunGuard(JobWatch& watch, void* context)
+{
+    static_cast<GuardJob*>(context)->goOn = EndQqIfRunning(kBackupPrompt, watch);
+}
+
+struct BackupJob {
+    Text dataRoot, account, backupFile;
+    bool skipPictures = false;
+    BackupOutcome outcome;
+};
+
+void RunBackup(JobWatch& watch, void* context)
+{
+    BackupJob& job = *static_cast<BackupJob*>(context);
+    job.outcome = BackupAccount(job.dataRoot, job.account, job.skipPictures, job.backupFile, watch);
+}
+
+struct RestoreJob {
+    Text path, account;
+    int choice = 0;  // an undo's
+    RestoreOutcome outcome;
+};
+
+void RunRestore(JobWatch& watch, void* context)
+{
+    RestoreJob& job = *static_cast<RestoreJob*>(context);
+    job.outcome = RestoreBackup(job.path, watch);
+}
+
+void RunUndo(JobWatch& watch, void* context)
+{
+    RestoreJob& job = *static_cast<RestoreJob*>(context);
+    job.outcome = UndoRestore(job.account, job.choice, watch);
+}
+
+// Taking away a whole kept account can take a while: it runs as a job of its own, after the user
+// has read how the restore went.
+void RunTidy(JobWatch& watch, void* context)
+{
+    watch.EnterStep(JobStep::Tidying);
+    TidyAfter(static_cast<RestoreJob*>(context)->outcome);
+}
+
+// After a job, unless the user agreed to stop it and close the window: then nothing more is said.
+void Finish(const Text& message)
+{
+    if (!IsClosingAfterJob()) ShowOutcome(message);
+}
+
+}  // namespace
+
 void OnBackupClicked()
 {
     int selection = GetAccountSelection();
@@ -188,13 +113,16 @@ void OnBackupClicked()
         ShowMessage(kNoAccount);
         return;
     }
-    MessageWatch watch;
-    if (!EndQqIfRunning(kBackupPrompt, watch)) return;
+    GuardJob guard;
+    if (!RunJob(kBackupJobTitle, RunGuard, &guard) || !guard.goOn || IsClosingAfterJob()) return;
 
-    const Text account = ListAt(AccountList(), selection + 1);
-    Text backupFile;
-    if (!AskForBackupFile(Save, account, &backupFile)) return;
-    ShowOutcome(BackupMessage(BackupAccount(DataRoot(), account, IsSkipPicturesChecked(), backupFile, watch)));
+    BackupJob job;
+    job.dataRoot = DataRoot();
+    job.account = ListAt(AccountList(), selection + 1);
+    job.skipPictures = IsSkipPicturesChecked();
+    if (!AskForBackupFile(Save, job.account, &job.backupFile)) return;
+    if (!RunJob(kBackupJobTitle, RunBackup, &job)) return;
+    Finish(BackupMessage(job.outcome));
 }
 
 void OnRestoreClicked()
@@ -207,21 +135,24 @@ void OnRestoreClicked()
 void RestoreFromFile(const Text& path)
 {
     Text shown = SelectedAccountText();
-    MessageWatch watch;
-    RestoreOutcome outcome = RestoreBackup(path, watch);
+    RestoreJob job;
+    job.path = path;
+    if (!RunJob(kRestoreJobTitle, RunRestore, &job)) return;
     // The restore found the accounts afresh, whatever its end: the box shows them as they now are,
     // so that the name shown is the name a later backup uses.
-    FillAccountBox(outcome.account.empty() ? shown : outcome.account);
-    if (outcome.result == RestoreResult::Declined) return;
-    ShowOutcome(RestoreMessage(outcome));
-    TidyAfter(outcome);
+    FillAccountBox(job.outcome.account.empty() ? shown : job.outcome.account);
+    if (job.outcome.result == RestoreResult::Declined) return;
+    Finish(RestoreMessage(job.outcome));
+    if (!IsClosingAfterJob()) RunJob(kRestoreJobTitle, RunTidy, &job);
 }
 
 void UndoFromCommandLine(const Text& account, int choice)
 {
-    MessageWatch watch;
-    RestoreOutcome outcome = UndoRestore(account, choice, watch);
-    if (outcome.result == RestoreResult::Declined) return;
-    ShowOutcome(UndoMessage(outcome));
-    TidyAfter(outcome);
+    RestoreJob job;
+    job.account = account;
+    job.choice = choice;
+    if (!RunJob(kUndoJobTitle, RunUndo, &job)) return;
+    if (job.outcome.result == RestoreResult::Declined) return;
+    Finish(UndoMessage(job.outcome));
+    if (!IsClosingAfterJob()) RunJob(kUndoJobTitle, RunTidy, &job);
 }

@@ -15,8 +15,3 @@ void UndoFromCommandLine(const Text& account, int choice);
 // The account box holds the account list, in its order, with the named account selected (the
 // first one when that name is not listed or empty).
 void FillAccountBox(const Text& selectedAccount);
-
-// What the user is told when an operation has ended.
-Text BackupMessage(const BackupOutcome& outcome);
-Text RestoreMessage(const RestoreOutcome& outcome);
-Text UndoMessage(const RestoreOutcome& outcome);

@@ -235,6 +235,8 @@ void LoadMainWindow(void (*onCreated)())
 
 void* MainWindowHandle() { return g_Window; }
 
+bool IsClosingAfterJob() { return g_CloseAfterJob; }
+
 void DispatchProgramMessage(const MSG& message)
 {
     if (IsCloseKey(message)) {

@@ -25,3 +25,6 @@ void DispatchProgramMessage(const tagMSG& message);
 // While a job runs the buttons and the account box are disabled; afterwards enabled again (the
 // buttons only once the click's handler that ran the job has ended).
 void ShowJobRunning(bool running);
+// True once the user agreed to stop a job and close the window: the handler that ran the job
+// says no more and starts nothing else.
+bool IsClosingAfterJob();

@@ -94,52 +94,53 @@ Text Zip360ExtractCommand(const Text& program, const Text& archive, const Text& 
     return JoinTexts(program, " -x \"", archive, "\" \"", destination, "\"");
 }
 
-static ArchiverResult RunArchiver(const Text& commandLine)
+static ArchiverResult RunArchiver(const Text& commandLine, const ProgramWait& wait)
 {
-    RunResult run = RunProgram(commandLine, true);
+    RunResult run = RunProgram(commandLine, wait);
     ArchiverResult result;
     result.archiverFound = true;
     result.started = run.started;
+    result.stopped = run.stopped;
     result.exitCode = run.exitCode;
     return result;
 }
 
-ArchiverResult CompressWithWinRar(const Text& source, const Text& target)
+ArchiverResult CompressWithWinRar(const Text& source, const Text& target, const ProgramWait& wait)
 {
     Text program = FindWinRarProgram();
     RemoveFile(ArchiveOf(target));
-    return RunArchiver(WinRarCompressCommand(program, source, target));
+    return RunArchiver(WinRarCompressCommand(program, source, target), wait);
 }
 
-ArchiverResult CompressWith360Zip(const Text& source, const Text& target)
+ArchiverResult CompressWith360Zip(const Text& source, const Text& target, const ProgramWait& wait)
 {
     Text program = Zip360ProgramPath(ReadZip360Value());
     RemoveFile(ArchiveOf(target));
-    return RunArchiver(Zip360CompressCommand(program, source, target));
+    return RunArchiver(Zip360CompressCommand(program, source, target), wait);
 }
 
-ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination)
+ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination, const ProgramWait& wait)
 {
     Text program = FindWinRarProgram();
-    return RunArchiver(WinRarExtractCommand(program, archive, WinRarDestination(destination)));
+    return RunArchiver(WinRarExtractCommand(program, archive, WinRarDestination(destination)), wait);
 }
 
-ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination)
+ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination, const ProgramWait& wait)
 {
     Text program = Zip360ProgramPath(ReadZip360Value());
-    return RunArchiver(Zip360ExtractCommand(program, archive, destination));
+    return RunArchiver(Zip360ExtractCommand(program, archive, destination), wait);
 }
 
-ArchiverResult CompressFolder(const Text& source, const Text& target)
+ArchiverResult CompressFolder(const Text& source, const Text& target, const ProgramWait& wait)
 {
-    if (IsWinRarInstalled()) return CompressWithWinRar(source, target);
-    if (Is360ZipInstalled()) return CompressWith360Zip(source, target);
+    if (IsWinRarInstalled()) return CompressWithWinRar(source, target, wait);
+    if (Is360ZipInstalled()) return CompressWith360Zip(source, target, wait);
     return ArchiverResult();
 }
 
-ArchiverResult ExtractArchive(const Text& archive, const Text& destination)
+ArchiverResult ExtractArchive(const Text& archive, const Text& destination, const ProgramWait& wait)
 {
-    if (IsWinRarInstalled()) return ExtractWithWinRar(archive, destination);
-    if (Is360ZipInstalled()) return ExtractWith360Zip(archive, destination);
+    if (IsWinRarInstalled()) return ExtractWithWinRar(archive, destination, wait);
+    if (Is360ZipInstalled()) return ExtractWith360Zip(archive, destination, wait);
     return ArchiverResult();
 }

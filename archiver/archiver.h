@@ -2,13 +2,15 @@
 // them to their end; the caller learns whether the job ran and how the archiver exited.
 #pragma once
 #include <cstdint>
+#include "sys/sys_files.h"
 #include "sys/sys_text.h"
 
 struct ArchiverResult {
     bool archiverFound = false;  // a program path was known from the registry
     bool started = false;        // its process could be created
+    bool stopped = false;        // it was ended because the user asked the job to stop
     uint32_t exitCode = 0;
-    bool Succeeded() const { return archiverFound && started && exitCode == 0; }
+    bool Succeeded() const { return archiverFound && started && !stopped && exitCode == 0; }
 };
 
 bool IsWinRarInstalled();
@@ -17,15 +19,16 @@ bool Is360ZipInstalled();
 // The archive CompressFolder writes for a target: the target followed by ".zip".
 Text ArchiveOf(const Text& target);
 
-// Packs source (a folder without a final "\") into ArchiveOf(target).
-ArchiverResult CompressFolder(const Text& source, const Text& target);
+// Packs source (a folder without a final "\") into ArchiveOf(target). A job waits through wait:
+// it can stop the archiver and measure how far it is.
+ArchiverResult CompressFolder(const Text& source, const Text& target, const ProgramWait& wait = ProgramWait());
 // Unpacks archive below destination.
-ArchiverResult ExtractArchive(const Text& archive, const Text& destination);
+ArchiverResult ExtractArchive(const Text& archive, const Text& destination, const ProgramWait& wait = ProgramWait());
 
-ArchiverResult CompressWithWinRar(const Text& source, const Text& target);
-ArchiverResult CompressWith360Zip(const Text& source, const Text& target);
-ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination);
-ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination);
+ArchiverResult CompressWithWinRar(const Text& source, const Text& target, const ProgramWait& wait);
+ArchiverResult CompressWith360Zip(const Text& source, const Text& target, const ProgramWait& wait);
+ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination, const ProgramWait& wait);
+ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination, const ProgramWait& wait);
 
 // The command lines themselves, from the registry values as read ("无" for a value not there).
 Text WinRarProgramPath(const Text& winRarValue);

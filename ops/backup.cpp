@@ -9,7 +9,9 @@
 #include "ops/verify.h"
 #include "sys/sys_file_io.h"
 #include "sys/sys_files.h"
+#include "sys/sys_find.h"
 #include "sys/sys_folders.h"
+#include "sys/sys_paths.h"
 #include "sys/sys_tree.h"
 
 namespace {
@@ -79,6 +81,41 @@ BackupOutcome VerifyArchive(const Text& archive, const Text& account, const std:
     return Ended(BackupResult::Done);
 }
 
+// The archive's bytes so far against the account's: the archiver writes into the own folder, under
+// whatever names it likes, and the account's copy there is a folder.
+void MeasurePacking(const WidePath& own, uint64_t accountBytes, JobWatch& watch)
+{
+    std::vector<FoundEntry> entries;
+    ListFolder(own, &entries);
+    uint64_t written = 0;
+    for (const FoundEntry& entry : entries) {
+        int64_t size = entry.IsFolder() ? -1 : FileSizeOf(JoinPath(own, entry.name));
+        if (size > 0) written += static_cast<uint64_t>(size);
+    }
+    watch.Progress(written < accountBytes ? written : accountBytes, accountBytes);
+}
+
+BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skipPictures, const Text& target,
+                            JobWatch& watch)
+{
+    Packing packing;
+    BackupOutcome outcome;
+    if (!PrepareSource(dataRoot, account, skipPictures, watch, &packing, &outcome)) return outcome;
+    uint64_t accountBytes = 0;
+    for (const TreeItem& item : packing.items) accountBytes += item.size;
+    watch.EnterStep(JobStep::Packing);
+    const WidePath own = WidenPath(FolderPart(target));
+    ProgramWait wait;
+    wait.watch = &watch;
+    wait.measure = [&] { MeasurePacking(own, accountBytes, watch); };
+    const Text archive = ArchiveOf(target);
+    ArchiverResult packed = CompressFolder(packing.source, target, wait);
+    if (packed.stopped) return Ended(BackupResult::Stopped);
+    if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0) return Ended(BackupResult::PackFailed);
+    watch.EnterStep(JobStep::Verifying);
+    return VerifyArchive(archive, account, packing.items);
+}
+
 }  // namespace
 
 BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skipPictures, const Text& backupFile,
@@ -87,33 +124,19 @@ BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skip
     FileHandle lock;
     if (!LockDataFolder(dataRoot, &lock)) return Ended(BackupResult::Busy);
     ClearAbandonedStaging();
-    const Text target = JoinTexts(GetSpecialFolder(TemporaryFolder), account);
+    // The archive is made in the program's own folder, so that whatever the archiver writes there
+    // goes with the folder when the job ends, finished, failed or stopped.
+    const Text own = OwnStagingFolderText();
+    const Text target = JoinTexts(own, "\\", account);
     const Text archive = ArchiveOf(target);
-    Packing packing;
-    BackupOutcome outcome;
-    if (!PrepareSource(dataRoot, account, skipPictures, watch, &packing, &outcome)) {
-        RemoveOwnStagingFolder();
-        return outcome;
+    BackupOutcome outcome = PackAndVerify(dataRoot, account, skipPictures, target, watch);
+    if (outcome.result == BackupResult::Done) {
+        watch.EnterStep(JobStep::Saving);
+        // The earlier file at that path is replaced in one step, or stays: no half state to stop in.
+        watch.BeyondStopping();
+        SysStatus moved = MoveFileReplacing(WidenPath(archive), WidenPath(backupFile));
+        if (!moved) outcome = Ended(BackupResult::MoveFailed, Text(), std::wstring(), moved.error);
     }
-    watch.EnterStep(JobStep::Packing);
-    ArchiverResult packed = CompressFolder(packing.source, target);
     RemoveOwnStagingFolder();
-
-    if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0) {
-        RemoveFile(archive);
-        return Ended(BackupResult::PackFailed);
-    }
-    watch.EnterStep(JobStep::Verifying);
-    outcome = VerifyArchive(archive, account, packing.items);
-    if (outcome.result != BackupResult::Done) {
-        RemoveFile(archive);
-        return outcome;
-    }
-    watch.EnterStep(JobStep::Saving);
-    SysStatus moved = MoveFileReplacing(WidenPath(archive), WidenPath(backupFile));
-    if (!moved) {
-        RemoveFile(archive);
-        return Ended(BackupResult::MoveFailed, Text(), std::wstring(), moved.error);
-    }
     return outcome;
 }

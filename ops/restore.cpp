@@ -122,9 +122,21 @@ bool UnpackAside(Restore& r)
     MakeFolder(unpackFolder);
     Text destination;
     ExactAnsiOf(ShownPath(unpackFolder), &destination);  // the place was found nameable
-    ArchiverResult unpacked = ExtractArchive(file.name, destination);
+    // What the archiver has written so far shows in the volume's free space, against what the
+    // backup's directory says unpacking writes.
+    const int64_t freeBefore = FreeBytesFor(r.place.root);
+    const uint64_t total = r.check.unpackedBytes;
+    ProgramWait wait;
+    wait.watch = r.watch;
+    wait.measure = [&] {
+        int64_t now = FreeBytesFor(r.place.root);
+        uint64_t written = freeBefore >= 0 && now >= 0 && now < freeBefore ? uint64_t(freeBefore - now) : 0;
+        r.watch->Progress(written < total ? written : total, total);
+    };
+    ArchiverResult unpacked = ExtractArchive(file.name, destination, wait);
     ReleaseHeldFile(r.held);
     TakeBackUnpackingName(file, r.path);
+    if (unpacked.stopped) return r.Fail(RestoreResult::Stopped);
     std::wstring made = unpacked.Succeeded() ? UnpackedAccount(unpackFolder, r.check.account) : std::wstring();
     if (made.empty()) return r.Fail(RestoreResult::UnpackFailed);
     r.incoming = JoinPath(unpackFolder, made);

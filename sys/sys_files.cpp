@@ -189,26 +189,52 @@ void FindMatchClose(SearchState& state)
     state.handle = nullptr;
 }
 
-RunResult RunProgram(const Text& commandLine, bool wait)
+// The program starts with its window shown normally; its thread handle is not needed.
+static bool StartShown(const Text& commandLine, PROCESS_INFORMATION* process)
 {
-    RunResult result;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
-    PROCESS_INFORMATION process = {};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return result;
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, process))
+        return false;
+    CloseHandle(process->hThread);
+    return true;
+}
+
+RunResult RunProgram(const Text& commandLine, bool wait)
+{
+    if (wait) return RunProgram(commandLine, ProgramWait());
+    RunResult result;
+    PROCESS_INFORMATION process = {};
+    if (!StartShown(commandLine, &process)) return result;
     result.started = true;
-    if (wait) {
-        // No window message is handled meanwhile: the window stays still until the program ends.
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        if (GetExitCodeProcess(process.hProcess, &code)) result.exitCode = code;
+    CloseHandle(process.hProcess);
+    return result;
+}
+
+RunResult RunProgram(const Text& commandLine, const ProgramWait& wait)
+{
+    RunResult result;
+    PROCESS_INFORMATION process = {};
+    if (!StartShown(commandLine, &process)) return result;
+    result.started = true;
+    // A plain wait when nobody watches: the caller's thread has nothing else to do meanwhile.
+    const DWORD slice = wait.watch || wait.measure ? 200 : INFINITE;
+    while (WaitForSingleObject(process.hProcess, slice) == WAIT_TIMEOUT) {
+        if (wait.measure) wait.measure();
+        if (wait.watch && wait.watch->StopWanted()) {
+            // Ended here, and waited for: whatever it was writing is closed before the job takes it back.
+            TerminateProcess(process.hProcess, 1);
+            WaitForSingleObject(process.hProcess, 30000);
+            result.stopped = true;
+            break;
+        }
     }
-    CloseHandle(process.hThread);
+    DWORD code = 0;
+    if (GetExitCodeProcess(process.hProcess, &code)) result.exitCode = code;
     CloseHandle(process.hProcess);
     return result;
 }

@@ -2,7 +2,9 @@
 // starting an outside program. Paths are ANSI byte strings handed to the ANSI functions unchanged.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
+#include "sys/sys_job.h"
 #include "sys/sys_text.h"
 
 // Records the executable's folder and name and makes the folder the current directory.
@@ -37,9 +39,18 @@ void FindMatchClose(SearchState& state);
 
 struct RunResult {
     bool started = false;
+    bool stopped = false;   // ended by the program because the user asked the job to stop
     uint32_t exitCode = 0;  // meaningful once a waited-for program has ended
 };
 RunResult RunProgram(const Text& commandLine, bool wait);
+
+// How a job waits for a program: the user may ask for it to be stopped (the program is then
+// ended), and measure is called about five times a second to tell how far it is.
+struct ProgramWait {
+    JobWatch* watch = nullptr;
+    std::function<void()> measure;
+};
+RunResult RunProgram(const Text& commandLine, const ProgramWait& wait);
 
 // Dispatches the queued messages of the GUI thread; a waiting WM_QUIT stays for the main loop.
 void ProcessPendingEvents();
