@@ -6,6 +6,7 @@ ProgramFolder::ProgramFolder() : folder_(scratch_ / "Brink Tools")
     MakeFolders(folder_);
     MakeFolders(scratch_ / "QQ\\Users\\10001");
     MakeFolders(scratch_ / "WinRAR");
+    WriteFileBytes(scratch_ / "WinRAR\\WinRAR.exe", "");  // an archiver counts only with its program there
     SetRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tencent\\QQ2009", "Install", scratch_ / "QQ");
     SetRegistryString(HKEY_CURRENT_USER, "Software\\WinRAR SFX", "C%%Program Files%WinRAR", scratch_ / "WinRAR");
     CopyFileA(BinPath("brinkvale.exe").c_str(), exe().c_str(), FALSE);
