@@ -1,9 +1,9 @@
 #include "app/buttons.h"
 
+#include "app/data_folder.h"
 #include "app/file_dialog.h"
 #include "app/message_watch.h"
 #include "app/main_window.h"
-#include "qq/data_root.h"
 #include "qq/process_guard.h"
 #include "sys/sys_messages.h"
 #include "sys/sys_status.h"
@@ -24,7 +24,7 @@ void ShowOutcome(const Text& message)
 // data folder, and beside an account folder that a link leads elsewhere.
 void TidyAfter(const RestoreOutcome& outcome)
 {
-    const WidePath dataRoot = WidenPath(DataRoot());
+    const WidePath dataRoot = WidenPath(HeldDataFolder().root);
     TidyRestoreArea(dataRoot);
     if (!outcome.areaRoot.empty() && !SameName(outcome.areaRoot, dataRoot)) TidyRestoreArea(outcome.areaRoot);
 }
@@ -143,7 +143,7 @@ Text UndoMessage(const RestoreOutcome& outcome)
 void FillAccountBox(const Text& selectedAccount)
 {
     ClearAccountItems();
-    const TextList& accounts = AccountList();
+    const TextList& accounts = HeldDataFolder().accounts;
     int count = ListCount(accounts);
     for (int position = 1; position <= count; position++) AddAccountItem(ListAt(accounts, position));
     int selected = PositionOf(accounts, selectedAccount);
@@ -152,18 +152,19 @@ void FillAccountBox(const Text& selectedAccount)
 
 void OnBackupClicked()
 {
+    const DataFolder& data = HeldDataFolder();
     int selection = GetAccountSelection();
-    if (ListCount(AccountList()) == 0 || selection < 0) {
+    if (ListCount(data.accounts) == 0 || selection < 0) {
         ShowMessage(kNoAccount);
         return;
     }
     MessageWatch watch;
     if (!EndQqIfRunning(kBackupPrompt, watch)) return;
 
-    const Text account = ListAt(AccountList(), selection + 1);
+    const Text account = ListAt(data.accounts, selection + 1);
     Text backupFile;
     if (!AskForBackupFile(Save, account, &backupFile)) return;
-    ShowOutcome(BackupMessage(BackupAccount(DataRoot(), account, IsSkipPicturesChecked(), backupFile, watch)));
+    ShowOutcome(BackupMessage(BackupAccount(data.root, account, IsSkipPicturesChecked(), backupFile, watch)));
 }
 
 void OnRestoreClicked()
@@ -177,8 +178,10 @@ void RestoreFromFile(const Text& path)
 {
     Text shown = SelectedAccountText();
     MessageWatch watch;
-    RestoreOutcome outcome = RestoreBackup(path, watch);
-    // The restore found the accounts afresh, whatever its end: the box shows them as they now are,
+    FindDataFolderAfresh();
+    RestoreOutcome outcome = RestoreBackup(path, HeldDataFolder(), watch);
+    if (outcome.result == RestoreResult::Done) FindDataFolderAfresh();
+    // The accounts are found afresh, whatever the restore's end: the box shows them as they now are,
     // so that the name shown is the name a later backup uses.
     FillAccountBox(outcome.account.empty() ? shown : outcome.account);
     if (outcome.result == RestoreResult::Declined) return;
@@ -189,7 +192,9 @@ void RestoreFromFile(const Text& path)
 void UndoFromCommandLine(const Text& account)
 {
     MessageWatch watch;
-    RestoreOutcome outcome = UndoRestore(account, watch);
+    FindDataFolderAfresh();
+    RestoreOutcome outcome = UndoRestore(account, HeldDataFolder(), watch);
+    if (outcome.result == RestoreResult::Done) FindDataFolderAfresh();
     if (outcome.result == RestoreResult::Declined) return;
     ShowOutcome(UndoMessage(outcome));
     TidyAfter(outcome);

@@ -9,7 +9,6 @@
 #include "ops/swap.h"
 #include "ops/unpacking_file.h"
 #include "ops/verify.h"
-#include "qq/data_root.h"
 #include "qq/process_guard.h"
 #include "sys/sys_find.h"
 #include "sys/sys_folders.h"
@@ -83,7 +82,7 @@ struct Restore {
 };
 
 // Held from the check until the archiver is done: nobody can change what was checked.
-bool CheckBackup(Restore& r)
+bool CheckBackup(Restore& r, const DataFolder& data)
 {
     r.watch->EnterStep(JobStep::Checking);
     if (!r.path.empty()) ClearLeftUnpackingNames(r.path);
@@ -91,7 +90,7 @@ bool CheckBackup(Restore& r)
     r.check = CheckHeldArchive(r.held, true);
     // A backup this program made holds an account folder; anything else in the data folder (the
     // client's shared folders) is not restored over.
-    if (r.check.fault == ArchiveFault::None && !IsAccountFolderName(r.check.account))
+    if (r.check.fault == ArchiveFault::None && !IsAccountFolderName(data, r.check.account))
         r.check.fault = ArchiveFault::NotOneAccount;
     r.outcome.fault = r.check.fault;
     if (r.check.fault == ArchiveFault::Unreadable) return r.Fail(RestoreResult::Unreadable);
@@ -185,39 +184,28 @@ void TidyRestoreArea(const WidePath& root)
     DropOlderKeptCopiesOfEveryAccount(root);
 }
 
-RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch)
+RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch& watch)
 {
-    LocateDataRoot();
-    FinishInterruptedRestores(DataRoot());
-    ScanAccounts();
-    FinishInterruptedRestores(DataRoot());
     if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
-    const Text root = DataRoot();
+    const Text root = data.root;
 
     Restore r;
     r.path = path;
     r.watch = &watch;
-    bool done = CheckBackup(r) && FindPlace(r, root) && UnpackAside(r) && CompareWithBackup(r) && CarryNewerFiles(r) &&
+    bool done = CheckBackup(r, data) && FindPlace(r, root) && UnpackAside(r) && CompareWithBackup(r) && CarryNewerFiles(r) &&
                 SwapIn(r, AreaOf(WidenPath(root)));
     ReleaseHeldFile(r.held);
     if (!r.work.empty()) RemoveOwnFolderIn(r.work);
     if (!done) return r.outcome;
     NoteLastRestored(WidenPath(root), r.check.account);
-    // Found afresh, so that the account list holds the account the restore made.
-    LocateDataRoot();
-    ScanAccounts();
     r.outcome.result = RestoreResult::Done;
     r.outcome.account = r.check.account;
     return r.outcome;
 }
 
-RestoreOutcome UndoRestore(const Text& account, JobWatch& watch)
+RestoreOutcome UndoRestore(const Text& account, const DataFolder& data, JobWatch& watch)
 {
-    LocateDataRoot();
-    FinishInterruptedRestores(DataRoot());
-    ScanAccounts();
-    FinishInterruptedRestores(DataRoot());
-    const Text root = DataRoot();
+    const Text root = data.root;
     const Text name = account.empty() ? LastRestored(WidenPath(root)) : account;
     RestoreOutcome outcome;
     outcome.account = name;
@@ -248,8 +236,6 @@ RestoreOutcome UndoRestore(const Text& account, JobWatch& watch)
         outcome.result = RestoreResult::SwapFailed;
         return outcome;
     }
-    LocateDataRoot();
-    ScanAccounts();
     outcome.result = RestoreResult::Done;
     return outcome;
 }

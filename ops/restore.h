@@ -6,6 +6,7 @@
 #include <string>
 #include "ops/account_place.h"
 #include "ops/backup_entries.h"
+#include "qq/data_root.h"
 #include "sys/sys_job.h"
 #include "sys/sys_text.h"
 
@@ -36,11 +37,12 @@ struct RestoreOutcome {
     WidePath areaRoot;   // the folder beside which the restore worked and kept what it replaced
 };
 
-RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch);
+// data: the data folder as the caller found it just before, its interrupted restores finished.
+RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch& watch);
 
 // Puts back what the last restore of the account (of the last restore, when none is named)
 // replaced; what it takes out is kept in turn.
-RestoreOutcome UndoRestore(const Text& account, JobWatch& watch);
+RestoreOutcome UndoRestore(const Text& account, const DataFolder& data, JobWatch& watch);
 
 // A restore a kill interrupted is finished or dropped, in the data folder of root.
 void FinishInterruptedRestores(const Text& dataRoot);
