@@ -15,8 +15,8 @@ struct DataFolder {
     bool fromCurrentClient = false;
 };
 
-// The registry's answer, before any listing (but the look into a moved data folder): the folder
-// the window shows before the scan.
+// The registry's answer, before the accounts are listed (only a data folder the user moved is
+// looked into): the folder the window shows before the scan.
 DataFolder LocateDataRoot();
 // The accounts of data's root, or of the fallback folders when it holds none, with root moved
 // there. False, with data as it was, while a listing is already under way: a click handled
