@@ -1,10 +1,10 @@
 #include "app/buttons.h"
 
+#include "app/data_folder.h"
 #include "app/file_dialog.h"
 #include "app/job_runner.h"
 #include "app/outcome_texts.h"
 #include "app/main_window.h"
-#include "qq/data_root.h"
 #include "qq/process_guard.h"
 #include "sys/sys_messages.h"
 #include "sys/sys_status.h"
@@ -23,11 +23,11 @@ void ShowOutcome(const Text& message)
 
 // The kept copies before the last go once the user has read how the restore went: beside the
 // data folder, and beside an account folder that a link leads elsewhere.
-void TidyAfter(const RestoreOutcome& outcome)
+void TidyAfter(const Text& dataFolder, const RestoreOutcome& outcome)
 {
-    const WidePath dataRoot = WidenPath(DataRoot());
-    TidyRestoreArea(DataRoot(), dataRoot);
-    if (!outcome.areaRoot.empty() && !SameName(outcome.areaRoot, dataRoot)) TidyRestoreArea(DataRoot(), outcome.areaRoot);
+    TidyRestoreArea(dataFolder, WidenPath(dataFolder));
+    if (!outcome.areaRoot.empty() && !SameName(outcome.areaRoot, WidenPath(dataFolder)))
+        TidyRestoreArea(dataFolder, outcome.areaRoot);
 }
 
 int PositionOf(const TextList& list, const Text& name)
@@ -42,7 +42,7 @@ int PositionOf(const TextList& list, const Text& name)
 void FillAccountBox(const Text& selectedAccount)
 {
     ClearAccountItems();
-    const TextList& accounts = AccountList();
+    const TextList& accounts = HeldDataFolder().accounts;
     int count = ListCount(accounts);
     for (int position = 1; position <= count; position++) AddAccountItem(ListAt(accounts, position));
     int selected = PositionOf(accounts, selectedAccount);
@@ -75,19 +75,20 @@ void RunBackup(JobWatch& watch, void* context)
 struct RestoreJob {
     Text path, account;
     int choice = 0;  // an undo's
+    DataFolder data;
     RestoreOutcome outcome;
 };
 
 void RunRestore(JobWatch& watch, void* context)
 {
     RestoreJob& job = *static_cast<RestoreJob*>(context);
-    job.outcome = RestoreBackup(job.path, watch);
+    job.outcome = RestoreBackup(job.path, job.data, watch);
 }
 
 void RunUndo(JobWatch& watch, void* context)
 {
     RestoreJob& job = *static_cast<RestoreJob*>(context);
-    job.outcome = UndoRestore(job.account, job.choice, watch);
+    job.outcome = UndoRestore(job.account, job.choice, job.data, watch);
 }
 
 // Taking away a whole kept account can take a while: it runs as a job of its own, after the user
@@ -95,7 +96,8 @@ void RunUndo(JobWatch& watch, void* context)
 void RunTidy(JobWatch& watch, void* context)
 {
     watch.EnterStep(JobStep::Tidying);
-    TidyAfter(static_cast<RestoreJob*>(context)->outcome);
+    RestoreJob& job = *static_cast<RestoreJob*>(context);
+    TidyAfter(job.data.root, job.outcome);
 }
 
 // After a job, unless the user agreed to stop it and close the window: then nothing more is said.
@@ -108,8 +110,9 @@ void Finish(const Text& message)
 
 void OnBackupClicked()
 {
+    const DataFolder& data = HeldDataFolder();
     int selection = GetAccountSelection();
-    if (ListCount(AccountList()) == 0 || selection < 0) {
+    if (ListCount(data.accounts) == 0 || selection < 0) {
         ShowMessage(kNoAccount);
         return;
     }
@@ -117,8 +120,8 @@ void OnBackupClicked()
     if (!RunJob(kBackupJobTitle, RunGuard, &guard) || !guard.goOn || IsClosingAfterJob()) return;
 
     BackupJob job;
-    job.dataRoot = DataRoot();
-    job.account = ListAt(AccountList(), selection + 1);
+    job.dataRoot = data.root;
+    job.account = ListAt(data.accounts, selection + 1);
     job.skipPictures = IsSkipPicturesChecked();
     if (!AskForBackupFile(Save, job.account, &job.backupFile)) return;
     if (!RunJob(kBackupJobTitle, RunBackup, &job)) return;
@@ -135,10 +138,14 @@ void OnRestoreClicked()
 void RestoreFromFile(const Text& path)
 {
     Text shown = SelectedAccountText();
+    // Found on this thread, whose listing keeps the windows answering; the job gets its own copy.
+    FindDataFolderAfresh();
     RestoreJob job;
     job.path = path;
+    job.data = HeldDataFolder();
     if (!RunJob(kRestoreJobTitle, RunRestore, &job)) return;
-    // The restore found the accounts afresh, whatever its end: the box shows them as they now are,
+    if (job.outcome.result == RestoreResult::Done) FindDataFolderAfresh();
+    // The accounts are found afresh, whatever the restore's end: the box shows them as they now are,
     // so that the name shown is the name a later backup uses.
     FillAccountBox(job.outcome.account.empty() ? shown : job.outcome.account);
     if (job.outcome.result == RestoreResult::Declined) return;
@@ -148,10 +155,13 @@ void RestoreFromFile(const Text& path)
 
 void UndoFromCommandLine(const Text& account, int choice)
 {
+    FindDataFolderAfresh();
     RestoreJob job;
     job.account = account;
     job.choice = choice;
+    job.data = HeldDataFolder();
     if (!RunJob(kUndoJobTitle, RunUndo, &job)) return;
+    if (job.outcome.result == RestoreResult::Done) FindDataFolderAfresh();
     if (job.outcome.result == RestoreResult::Declined) return;
     Finish(UndoMessage(job.outcome));
     if (!IsClosingAfterJob()) RunJob(kUndoJobTitle, RunTidy, &job);

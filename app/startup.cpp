@@ -1,12 +1,12 @@
 #include "app/startup.h"
 #include <cstdlib>
 #include "app/buttons.h"
+#include "app/data_folder.h"
 #include "app/main_window.h"
 #include "app/phase_marks.h"
 #include "app/skin_setup.h"
 #include "archiver/archiver.h"
 #include "ops/restore.h"
-#include "qq/data_root.h"
 #include "shell/file_type.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_files.h"
@@ -27,24 +27,25 @@ void FillWindow()
         RegisterFileType(executablePath, "qq", Text(), "QQ数据备份文件", Text());
     }
     BV_PHASE("file_type");
-    LocateDataRoot();
+    DataFolder& data = HeldDataFolder();
+    data = LocateDataRoot();
     // Before the accounts are listed: a restore a kill interrupted leaves no account half in place.
-    FinishInterruptedRestores(DataRoot());
+    FinishInterruptedRestores(data.root);
     if (!IsWinRarInstalled() && !Is360ZipInstalled()) {
         ShowMessage("您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。");
         EndProgram(0);
     }
-    SetFolderText(DataRoot());
-    if (TextEquals(DataRoot(), kNoQqRoot)) {
+    SetFolderText(data.root);
+    if (TextEquals(data.root, kNoQqRoot)) {
         ShowMessage("软件没有找到您的QQ安装目录，请安装最新版QQ后重启本软件。");
         EndProgram(0);
     }
     BV_PHASE("data_root");
-    const Text located = DataRoot();
-    ScanAccounts();
+    const Text located = data.root;
+    ScanAccounts(&data);
     BV_PHASE("scan");
-    if (!TextEquals(located, DataRoot())) FinishInterruptedRestores(DataRoot());
-    TidyRestoreArea(DataRoot(), WidenPath(DataRoot()));
+    if (!TextEquals(located, data.root)) FinishInterruptedRestores(data.root);
+    TidyRestoreArea(data.root, WidenPath(data.root));
     FillAccountBox(Text());
     BV_PHASE("box_filled");
 }
@@ -69,9 +70,9 @@ int StartUp()
     return 0;
 }
 
-void InitGlobals() { InitAccountState(); }
+void InitGlobals() { InitDataFolder(); }
 
-void ReleaseGlobals() { ReleaseAccountState(); }
+void ReleaseGlobals() { ReleaseDataFolder(); }
 
 void OnMainWindowCreated()
 {

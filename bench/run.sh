@@ -3,7 +3,8 @@
 # its baselines in one run (each side several times, medians) and prints one table.
 #   bench/run.sh                      BENCH_MB=500 (backup size), BENCH_ROUNDS=9 (start-up, scan),
 #                                     BENCH_BACKUP_ROUNDS=3; BENCH_RECORD=1 also writes bench/RESULTS.md
-#                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made)
+#                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made),
+#                                     BENCH_ONLY=scan the account scan alone
 #                                     BENCH_ENGINE_BEFORE=path/SkinH_EL.dll: another engine build timed
 #                                     beside this one, in the start-up and the engine-alone rows
 set -euo pipefail
@@ -55,7 +56,7 @@ describe_run() {
 
 data="$WINEPREFIX/drive_c/bvbench"
 echo "making the data in $data ($mb MB account) ..." >&2
-python3 bench/make_data.py "$data" "$mb" ${only:+--startup-only} >&2
+python3 bench/make_data.py "$data" "$mb" ${only:+--$only-only} >&2
 
 : > "$log"
 # Engines are loaded from C:, as the program loads its own from its folder.
@@ -67,6 +68,22 @@ if [ -n "${BENCH_ENGINE_BEFORE:-}" ]; then
   cp "$BENCH_ENGINE_BEFORE" "$data/skin/before/SkinH_EL.dll"
   engines+=("before C:\bvbench\skin\before\SkinH_EL.dll")
   before=('before=C:\bvbench\skin\before\SkinH_EL.dll')
+fi
+
+# The scan baseline and ours, side by side in each round.
+run_scan() {
+  echo "account scan ..." >&2
+  for _ in $(seq "$rounds"); do
+    wine_run "$tree/bench_bare_scan.exe" 'C:\bvbench\scan\QQ\Users' 9 | sed 's/^/SCAN bare /' | tee -a "$log" >&2
+    wine_run "$tree/bench_scan.exe" 'C:\bvbench\scan\QQ' 9 | sed 's/^/SCAN ours /' | tee -a "$log" >&2
+    wine_run "$tree/bench_bare_scan.exe" 'C:\bvbench\scan\QQ\Users' 9 peek | sed 's/^/SCAN peek /' | tee -a "$log" >&2
+  done
+}
+if [ "$only" = scan ]; then
+  run_scan
+  describe_run >> "$log"
+  python3 bench/table.py "$log" --measured-only
+  exit 0
 fi
 
 echo "start-up ..." >&2
@@ -97,12 +114,7 @@ if [ -n "$only" ]; then
   exit 0
 fi
 
-echo "account scan ..." >&2
-for _ in $(seq "$rounds"); do
-  wine_run "$tree/bench_bare_scan.exe" 'C:\bvbench\scan\QQ\Users' 9 | sed 's/^/SCAN bare /' | tee -a "$log" >&2
-  wine_run "$tree/bench_scan.exe" 'C:\bvbench\scan\QQ' 9 | sed 's/^/SCAN ours /' | tee -a "$log" >&2
-  wine_run "$tree/bench_bare_scan.exe" 'C:\bvbench\scan\QQ\Users' 9 peek | sed 's/^/SCAN peek /' | tee -a "$log" >&2
-done
+run_scan
 
 echo "backup and restore ..." >&2
 wine_run "$tree/bench_driver.exe" backup 'C:\bvbench\backup' 123456789 "$backup_rounds" | tee -a "$log" >&2

@@ -22,20 +22,18 @@ int main(int argc, char** argv)
     SetRegistryString(HKEY_LOCAL_MACHINE, qqKey, "Install", argv[1]);
     int rounds = std::atoi(argv[2]);
 
-    InitAccountState();
-    LocateDataRoot();
-    ScanAccounts();  // warm-up
-    int count = ListCount(AccountList());
+    DataFolder data = LocateDataRoot();
+    ScanAccounts(&data);  // warm-up
+    int count = ListCount(data.accounts);
     std::vector<double> samples;
     for (int i = 0; i < rounds; ++i) {
-        LocateDataRoot();
+        data = LocateDataRoot();
         double start = NowMs();
-        ScanAccounts();
+        ScanAccounts(&data);
         samples.push_back(NowMs() - start);
-        if (ListCount(AccountList()) != count) return 1;
+        if (ListCount(data.accounts) != count) return 1;
     }
-    std::printf("accounts=%d data_root=%s median_ms=%.3f samples=%s\n", count, DataRoot().c_str(), Median(samples),
+    std::printf("accounts=%d data_root=%s median_ms=%.3f samples=%s\n", count, data.root.c_str(), Median(samples),
                 JoinSamples(samples).c_str());
-    ReleaseAccountState();
     return 0;
 }

@@ -44,8 +44,8 @@ def read(path):
     if scan["bare"] and scan["peek"]:
         bare, peek = statistics.median(scan["bare"]), statistics.median(scan["peek"])
         notes.append(f"the same FindFirstFile loop with one PeekMessage per entry takes {peek:.2f} ms "
-                     f"({peek / bare:.2f}× the bare loop): the scan's cost beyond the bare loop is its queue check "
-                     f"after every entry, a wineserver round trip each under Wine")
+                     f"({peek / bare:.2f}× the bare loop): what a queue check after every entry costs, a wineserver "
+                     f"round trip each under Wine; the scan looks at the queue every 15 ms instead")
     if ratios:
         named = {"startup_2": "2 accounts", "startup_1000": "1,000 accounts",
                  "startup_menus_2": "2 accounts with the menu builder on"}

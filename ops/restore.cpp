@@ -10,7 +10,6 @@
 #include "ops/swap.h"
 #include "ops/unpacking_file.h"
 #include "ops/verify.h"
-#include "qq/data_root.h"
 #include "qq/process_guard.h"
 #include "sys/sys_file_io.h"
 #include "sys/sys_find.h"
@@ -84,7 +83,7 @@ struct Restore {
 };
 
 // Held from the check until the archiver is done: nobody can change what was checked.
-bool CheckBackup(Restore& r)
+bool CheckBackup(Restore& r, const DataFolder& data)
 {
     r.watch->EnterStep(JobStep::Checking);
     if (!r.path.empty()) ClearLeftUnpackingNames(r.path);
@@ -92,7 +91,7 @@ bool CheckBackup(Restore& r)
     r.check = CheckHeldArchive(r.held, true);
     // A backup this program made holds an account folder; anything else in the data folder (the
     // client's shared folders) is not restored over.
-    if (r.check.fault == ArchiveFault::None && !IsAccountFolderName(r.check.account))
+    if (r.check.fault == ArchiveFault::None && !IsAccountFolderName(data, r.check.account))
         r.check.fault = ArchiveFault::NotOneAccount;
     r.outcome.fault = r.check.fault;
     if (r.check.fault == ArchiveFault::Unreadable) return r.Fail(RestoreResult::Unreadable);
@@ -202,13 +201,9 @@ void TidyRestoreArea(const Text& dataRoot, const WidePath& root)
     DropOlderKeptCopiesOfEveryAccount(root);
 }
 
-RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch)
+RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch& watch)
 {
-    LocateDataRoot();
-    FinishInterruptedRestores(DataRoot());
-    ScanAccounts();
-    FinishInterruptedRestores(DataRoot());
-    const Text root = DataRoot();
+    const Text root = data.root;
     FileHandle lock;
     if (!LockDataFolder(root, &lock)) return Ended(RestoreResult::Busy);
     if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
@@ -216,27 +211,20 @@ RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch)
     Restore r;
     r.path = path;
     r.watch = &watch;
-    bool done = CheckBackup(r) && FindPlace(r, root) && UnpackAside(r) && CompareWithBackup(r) && CarryNewerFiles(r) &&
+    bool done = CheckBackup(r, data) && FindPlace(r, root) && UnpackAside(r) && CompareWithBackup(r) && CarryNewerFiles(r) &&
                 SwapIn(r, AreaOf(WidenPath(root)));
     ReleaseHeldFile(r.held);
     if (!r.work.empty()) RemoveOwnFolderIn(r.work);
     if (!done) return r.outcome;
     NoteLastRestored(WidenPath(root), r.check.account);
-    // Found afresh, so that the account list holds the account the restore made.
-    LocateDataRoot();
-    ScanAccounts();
     r.outcome.result = RestoreResult::Done;
     r.outcome.account = r.check.account;
     return r.outcome;
 }
 
-RestoreOutcome UndoRestore(const Text& account, int choice, JobWatch& watch)
+RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& data, JobWatch& watch)
 {
-    LocateDataRoot();
-    FinishInterruptedRestores(DataRoot());
-    ScanAccounts();
-    FinishInterruptedRestores(DataRoot());
-    const Text root = DataRoot();
+    const Text root = data.root;
     RestoreOutcome outcome;
     outcome.account = account.empty() ? LastRestored(WidenPath(root)) : account;
     AccountPlace place;
@@ -277,8 +265,6 @@ RestoreOutcome UndoRestore(const Text& account, int choice, JobWatch& watch)
     }
     // The copy is the account again: its note goes with it.
     RemoveFileName(kept + L".note");
-    LocateDataRoot();
-    ScanAccounts();
     outcome.result = RestoreResult::Done;
     return outcome;
 }

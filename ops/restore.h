@@ -8,6 +8,7 @@
 #include "ops/account_place.h"
 #include "ops/backup_entries.h"
 #include "ops/restore_area.h"
+#include "qq/data_root.h"
 #include "sys/sys_job.h"
 #include "sys/sys_text.h"
 
@@ -42,11 +43,12 @@ struct RestoreOutcome {
     std::vector<KeptCopy> kept;  // Listed: the account's kept copies, newest first
 };
 
-RestoreOutcome RestoreBackup(const Text& path, JobWatch& watch);
+// data: the data folder as the caller found it just before, its interrupted restores finished.
+RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch& watch);
 
 // Puts back a kept copy of the account (of the last restore, when none is named): choice 1 is the
 // newest, 2 the one before it; choice 0 only lists them. What it takes out is kept in turn.
-RestoreOutcome UndoRestore(const Text& account, int choice, JobWatch& watch);
+RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& data, JobWatch& watch);
 
 // A restore a kill interrupted is finished or dropped, in the data folder of root.
 void FinishInterruptedRestores(const Text& dataRoot);

@@ -1,13 +1,29 @@
-// Where QQ keeps its account folders (DataRoot) and which accounts exist (AccountList);
-// the one owner of DataRoot, AccountList and FolderListing.
+// Where QQ keeps its account folders and which accounts exist there: the scan's one value, which
+// the caller holds and hands on, and the listing that keeps the window answering meanwhile.
 #pragma once
 #include "sys/sys_text.h"
 
-void InitAccountState();     // the two lists, empty; DataRoot empty
-void ReleaseAccountState();  // AccountList, then DataRoot, then FolderListing
+struct DataFolder {
+    Text root;          // ends with "\"; "无\Users\" when QQ's installation is not recorded
+    TextList accounts;  // the account folder names, in the order of the folder search
+    TextList listing;   // every folder name the listing found there
+    // Which names are accounts in root: the old client's "Users" rule, or "Tencent Files" (QQ
+    // numbers only).
+    bool usersRule = true;
+    // Root came from the current client, which records no installation folder: it is the folder
+    // that client reads, and a scan that finds no account anywhere comes back to it.
+    bool fromCurrentClient = false;
+};
 
-void LocateDataRoot();
-void ScanAccounts();  // refused (returns at once) while a listing is already under way
+// The registry's answer, before the accounts are listed (only a data folder the user moved is
+// looked into): the folder the window shows before the scan.
+DataFolder LocateDataRoot();
+// The accounts of data's root, or of the fallback folders when it holds none, with root moved
+// there. False, with data as it was, while a listing is already under way: a click handled
+// between the entries of one must not start another.
+bool ScanAccounts(DataFolder* data);
+// The sub-folder names of folder, in the order of the folder search; folder is made to end with
+// "\". Queued window messages are handled on the way, by time rather than after every entry.
 void ListSubfolders(Text& folder, TextList& list);
 
 // Which sub-folder names are accounts: in the old client's "Users" folder every name but its two
@@ -15,10 +31,5 @@ void ListSubfolders(Text& folder, TextList& list);
 // documents fallback) only a QQ number.
 bool IsUsersAccountName(const Text& name);
 bool IsQqNumberName(const Text& name);
-// Whether a folder of that name in DataRoot would be listed as an account, by the rule of the
-// folder the last listing read.
-bool IsAccountFolderName(const Text& name);
-
-const Text& DataRoot();
-const TextList& AccountList();
-const TextList& FolderListing();
+// Whether a folder of that name in data's root is listed as an account, by the rule of that folder.
+bool IsAccountFolderName(const DataFolder& data, const Text& name);

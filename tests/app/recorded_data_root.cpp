@@ -1,15 +1,16 @@
-// The data-root module as the program has it (compiled into the probe with two entries renamed),
-// with its release written to the file that BV_RELEASE_LOG names, and on BV_FATAL_AT_DATA_ROOT
-// a read past the end of the empty account list, which the program treats as a fatal error.
+// The data folder and its locating as the program has them (each compiled into the probe with
+// one entry renamed), with the held data folder's release written to the file that
+// BV_RELEASE_LOG names, and on BV_FATAL_AT_DATA_ROOT a read past the end of its still empty
+// account list, which the program treats as a fatal error.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
-#include "qq/data_root.h"
+#include "app/data_folder.h"
 
-void ReleaseAccountStateUnrecorded();
-void LocateDataRootUnchecked();
+void ReleaseDataFolderUnrecorded();
+DataFolder LocateDataRootUnchecked();
 
-void ReleaseAccountState()
+void ReleaseDataFolder()
 {
     if (const char* log = std::getenv("BV_RELEASE_LOG")) {
         if (FILE* file = std::fopen(log, "ab")) {
@@ -17,11 +18,11 @@ void ReleaseAccountState()
             std::fclose(file);
         }
     }
-    ReleaseAccountStateUnrecorded();
+    ReleaseDataFolderUnrecorded();
 }
 
-void LocateDataRoot()
+DataFolder LocateDataRoot()
 {
-    if (std::getenv("BV_FATAL_AT_DATA_ROOT")) ListAt(AccountList(), 1);
-    LocateDataRootUnchecked();
+    if (std::getenv("BV_FATAL_AT_DATA_ROOT")) ListAt(HeldDataFolder().accounts, 1);
+    return LocateDataRootUnchecked();
 }

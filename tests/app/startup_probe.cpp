@@ -1,4 +1,4 @@
-// The program's own start-up, linked with the recorded data-root module below.
+// The program's own start-up, linked with the recorded data folder and data root (recorded_data_root.cpp).
 #include <windows.h>
 #include "app/startup.h"
 #include "sys/sys_exit.h"

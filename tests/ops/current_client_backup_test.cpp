@@ -105,15 +105,13 @@ TEST_F(CurrentClientBackup, BothPictureFoldersAreLeftOut)
 {
     MakeTree(folder_ + "\\10001", {{"Image\\Group\\b.gif", "old picture"}, {"Images\\kept.png", "not pictures"}});
     const auto before = SnapshotTree(folder_ + "\\10001");
-    InitAccountState();
-    LocateDataRoot();
-    ScanAccounts();
+    DataFolder data = LocateDataRoot();
+    ScanAccounts(&data);
     const std::string backup = backups_ + "\\10001.qq";
     MessageWatch watch;
-    ASSERT_EQ(BackupAccount(DataRoot(), "10001", true, backup, watch).result, BackupResult::Done);
+    ASSERT_EQ(BackupAccount(data.root, "10001", true, backup, watch).result, BackupResult::Done);
     EXPECT_EQ(Unpacked(backup, "10001"), WithoutFolder(WithoutFolder(before, kPictures), "Image"));
     EXPECT_EQ(SnapshotTree(folder_ + "\\10001"), before);
-    ReleaseAccountState();
 }
 
 }  // namespace

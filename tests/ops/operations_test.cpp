@@ -5,24 +5,27 @@
 
 #include "ops/backup.h"
 #include "ops/restore.h"
+#include "app/data_folder.h"
 #include "app/message_watch.h"
-#include "qq/data_root.h"
 
 class Operations : public OpsWorld {
 protected:
     BackupResult Backup(const std::string& account, bool skipPictures, const std::string& file)
     {
-        return BackupAccount(DataRoot(), account, skipPictures, file, watch_).result;
+        return BackupAccount(HeldDataFolder().root, account, skipPictures, file, watch_).result;
     }
-    RestoreOutcome Restore(const std::string& file) { return RestoreBackup(file, watch_); }
+    // The data folder found afresh before each restore, as the window does.
+    RestoreOutcome Restore(const std::string& file)
+    {
+        FindDataFolderAfresh();
+        return RestoreBackup(file, HeldDataFolder(), watch_);
+    }
     MessageWatch watch_;
 
     void SetUp() override
     {
         OpsWorld::SetUp();
-        InitAccountState();
-        LocateDataRoot();
-        ScanAccounts();
+        FindDataFolderAfresh();
     }
 };
 

@@ -21,8 +21,8 @@ struct Row {
     Client client;
     Moved moved;
     std::vector<std::string> usersAccounts, documentsAccounts;
-    const char* folderBox;  // DataRoot as the start-up shows it; {d} scratch, {docs} documents data, {m} moved
-    const char* dataRoot;   // where the accounts are read and a restore unpacks
+    const char* folderBox;  // the located root, as the start-up shows it; {d} scratch, {docs} documents data, {m} moved
+    const char* dataRoot;   // the scanned root: where the accounts are read and a restore unpacks
     std::vector<std::string> accounts;
 };
 
@@ -43,11 +43,9 @@ protected:
         // The data-info file is looked for below %PUBLIC%; here that is a scratch folder.
         SetEnvironmentVariableA("PUBLIC", (dir_ / "Public").c_str());
         RemoveTree(Documents());
-        InitAccountState();
     }
     void TearDown() override
     {
-        ReleaseAccountState();
         RemoveTree(Documents());
         SetEnvironmentVariableA("PUBLIC", oldPublic_[0] ? oldPublic_ : nullptr);
     }
@@ -130,11 +128,17 @@ TEST_F(QqCurrentClient, DataRootOnEachKindOfMachine)
         RemoveTree(Documents());
         Prepare(row, machine.path());
 
-        LocateDataRoot();
-        EXPECT_EQ(DataRoot(), Fill(row.folderBox, machine.path(), Documents()));
-        ScanAccounts();
-        EXPECT_EQ(DataRoot(), Fill(row.dataRoot, machine.path(), Documents()));
-        EXPECT_EQ(AccountList().items, row.accounts);
+        DataFolder data = LocateDataRoot();
+        EXPECT_EQ(data.root, Fill(row.folderBox, machine.path(), Documents()));
+        ASSERT_TRUE(ScanAccounts(&data));
+        EXPECT_EQ(data.root, Fill(row.dataRoot, machine.path(), Documents()));
+        EXPECT_EQ(data.accounts.items, row.accounts);
+        // What a restore may put there: in the old client's "Users" any folder but its shared
+        // ones, in a "Tencent Files" folder a QQ number only.
+        const bool oldUsers = std::string(row.dataRoot) == "{d}\\QQ\\Users\\";
+        EXPECT_EQ(IsAccountFolderName(data, "1234a"), oldUsers);
+        EXPECT_TRUE(IsAccountFolderName(data, "30003"));
+        EXPECT_FALSE(IsAccountFolderName(data, "All Users"));
     }
 }
 
@@ -145,10 +149,11 @@ TEST_F(QqCurrentClient, EmptyMovedFolderStaysTheDataRoot)
     const Row row = {"", false, Machine32, MovedToTencentFiles, {}, {}, "", "", {}};
     Prepare(row, dir_.path());
     RemoveTree(dir_ / "数据 移动\\Tencent Files\\30002");
-    LocateDataRoot();
-    ScanAccounts();
-    EXPECT_EQ(DataRoot(), dir_ / "Public\\..\\数据 移动\\Tencent Files\\");
-    EXPECT_TRUE(AccountList().items.empty());
+    DataFolder data = LocateDataRoot();
+    ScanAccounts(&data);
+    EXPECT_EQ(data.root, dir_ / "Public\\..\\数据 移动\\Tencent Files\\");
+    EXPECT_TRUE(data.accounts.items.empty());
+    EXPECT_FALSE(IsAccountFolderName(data, "1234a"));
 }
 
 }  // namespace
