@@ -10,6 +10,8 @@
 
 #include "archiver/archiver.h"
 #include "ops/archive_check.h"
+#include "ops/verify.h"
+#include "sys/sys_tree.h"
 #include "bench_clock.h"
 #include "bench_world.h"
 
@@ -257,6 +259,25 @@ double TimeArchiveCheck(const std::string& backup, int rounds)
     return Median(samples);
 }
 
+// What verifying a new backup costs: the walk of the account that lists what is packed, the
+// backup's directory read with its items, and the comparison; in-process, over the same files.
+double TimeVerification(const std::string& account, const std::string& backup, int rounds)
+{
+    std::vector<double> samples;
+    for (int i = 0; i < rounds; ++i) {
+        double start = NowMs();
+        std::vector<TreeItem> packed;
+        TreeFault fault;
+        bool walked = WalkTree(WidenPath(account), ExcludedFolders(), &packed, &fault);
+        ArchiveCheck check = CheckBackupArchive(backup, true);
+        FirstDifference difference = FirstMissingFromArchive(packed, check.items);
+        samples.push_back(NowMs() - start);
+        if (!walked || check.fault != ArchiveFault::None || difference.kind != Difference::None)
+            std::fprintf(stderr, "the verification found the backup wanting\n");
+    }
+    return Median(samples);
+}
+
 // What the last restore kept of the account it replaced: only files no other name shares take
 // room of their own.
 void PrintKeptCopy(const std::string& users, const std::string& account)
@@ -311,6 +332,9 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             std::fflush(stdout);
         }
         PrintResult(ticked ? "backup_ticked" : "backup_unticked", Median(ours) / 1000, Median(base) / 1000, "s");
+        if (!ticked)
+            PrintResult("backup_verify", TimeVerification(world.users + "\\" + account, backup, rounds * 3), Median(ours),
+                        "ms");
 
         if (ticked) {
             StagingCount count;

@@ -149,16 +149,19 @@ def main():
     ratio_row("scan", "ScanAccounts over 10,000 folders", "bare FindFirstFile loop", 1.5, 2)
     ratio_row("backup_unticked", f"Backup, box unticked ({mb})", "stand-in WinRAR alone", 1.05, 2)
     ratio_row("backup_ticked", "Backup, box ticked (Image left out)", "stand-in WinRAR alone, same files", 1.10, 2)
+    if "backup_verify" in results:
+        verify, backup, _ = results["backup_verify"]
+        share = verify / backup if backup > 0 else float("inf")
+        rows.append(("Verifying a backup (the account's walk, the new backup's directory, the comparison)",
+                     f"{verify:.1f} ms", f"{backup:.0f} ms (the whole unticked backup)", f"{share * 100:.2f}%",
+                     f"≤ 3% {'met' if share <= 0.03 else '**missed**'}"))
     if "staging_copied" in results:
         copied = results["staging_copied"][0]
         rows.append(("File data copied to leave Image out", f"{copied:.0f} bytes", "0 bytes", "–",
                      "0 bytes " + ("met" if copied == 0 else "**missed**")))
     ratio_row("restore", "Restore of the unticked backup", "stand-in WinRAR unpacking alone", 1.05, 2)
-    if "restore_aside" in results:
-        ours, aside, _ = results["restore_aside"]
-        notes.append(f"the stand-in unpacking the same backup into an empty folder, as the restore has it do, takes "
-                     f"{aside:.2f} s: the restore is {ours / aside:.2f}× of that (under Wine every new file name is "
-                     f"looked up through its whole folder first, which unpacking over existing files does not pay)")
+    ratio_row("restore_aside", "Restore, checked, compared and carried across", "stand-in WinRAR unpacking the "
+              "same backup into an empty folder", 1.10, 2)
     if "archive_check" in results:
         check, unpack, _ = results["archive_check"]
         share = check / unpack if unpack > 0 else float("inf")
@@ -169,7 +172,7 @@ def main():
         kept, account, _ = results["restore_kept"]
         rows.append(("Extra disk the kept copy of the replaced account takes", f"{kept / 2**20:.0f} MB",
                      f"{account / 2**20:.0f} MB (the replaced account)", f"{kept / account:.2f}×" if account else "–",
-                     "what the backup replaced, kept until the next restore"))
+                     "what the restore replaced, renamed aside, nothing copied"))
     if "backup_peak_ws" in results:
         peak = results["backup_peak_ws"][0]
         bare = results.get("startup_peak_ws", (0, 0, ""))[1]
