@@ -67,6 +67,20 @@ bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures,
     return false;
 }
 
+// An archiver that made no archive says no more than its exit code. When a file it was given cannot
+// be opened for reading (a program holds it without sharing), the system says which one and why.
+BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const std::vector<TreeItem>& packed)
+{
+    const WidePath accountFolder = WidenPath(JoinTexts(dataRoot, account));
+    for (const TreeItem& item : packed) {
+        if (item.isFolder) continue;
+        FileHandle file;
+        SysStatus opened = OpenForReading(JoinPath(accountFolder, item.path), &file);
+        if (!opened) return Ended(BackupResult::TakeAsideFailed, account, item.path, opened.error);
+    }
+    return Ended(BackupResult::PackFailed);
+}
+
 // The new archive read with the restore's own check, then compared with what was packed.
 BackupOutcome VerifyArchive(const Text& archive, const Text& account, const std::vector<TreeItem>& packed)
 {
@@ -98,7 +112,8 @@ BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skip
 
     if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0) {
         RemoveFile(archive);
-        return Ended(BackupResult::PackFailed);
+        return packed.archiverFound && packed.started ? WhyPackingFailed(dataRoot, account, packing.items)
+                                                      : Ended(BackupResult::PackFailed);
     }
     watch.EnterStep(JobStep::Verifying);
     outcome = VerifyArchive(archive, account, packing.items);
