@@ -1,6 +1,7 @@
 // Backups and restores that must not pass for done: an archiver that silently leaves a file out,
 // a file of the account that cannot be read, and archivers recorded in the registry whose program
 // is gone.
+#include <sstream>
 #include "wide_world.h"
 
 namespace {
@@ -72,7 +73,8 @@ TEST_P(UnreadableFile, IsNamedWithTheSystemsReason)
 {
     const std::wstring file = WideAccount() + L"\\nt_qq\\nt_data\\Msg\\한국어.db";
     MakeWideTree(WideAccount(), {{L"nt_qq\\nt_data\\Msg\\한국어.db", "messages"}});
-    HANDLE held = CreateFileW(LongForm(file).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held =
+        CreateFileW(LongForm(file).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     const std::string backup = backups_ + "\\12345.qq";
     StartWindow();
@@ -95,12 +97,14 @@ struct ArchiverCase {
     bool winRarThere;
     bool zip360There;
     const char* used;  // the stand-in that does the work; null: none is left
+    const char* packs;    // how its packing line goes on after the program
+    const char* unpacks;  // and its unpacking line
 };
 
 const ArchiverCase kArchiverCases[] = {
-    {"WinRarGone", false, true, "standin\\360zip\\360zip.exe"},
-    {"Zip360Gone", true, false, "standin\\winrar\\WinRAR.exe"},
-    {"BothGone", false, false, nullptr},
+    {"WinRarGone", false, true, "standin\\360zip\\360zip.exe", " -ar ", " -x "},
+    {"Zip360Gone", true, false, "standin\\winrar\\WinRAR.exe", " a -ep1 ", " x -iext "},
+    {"BothGone", false, false, nullptr, nullptr, nullptr},
 };
 
 class RecordedArchivers : public WideWorld, public ::testing::WithParamInterface<ArchiverCase> {
@@ -114,8 +118,8 @@ TEST_P(RecordedArchivers, AnArchiverWhoseProgramIsGoneIsNotUsed)
     MakeFolders(*root_ / "uninstalled\\WinRAR");
     SetRegistryString(HKEY_CURRENT_USER, "Software\\WinRAR SFX", "C%%Program Files%WinRAR",
                       c.winRarThere ? BinPath("standin\\winrar") : *root_ / "uninstalled\\WinRAR");
-    SetRegistryString(HKEY_CLASSES_ROOT, "360zip\\DefaultIcon", "",
-                      (c.zip360There ? BinPath("standin\\360zip\\360zip.exe") : *root_ / "uninstalled\\360zip.exe") + ",0");
+    const std::string zip360 = c.zip360There ? BinPath("standin\\360zip\\360zip.exe") : *root_ / "uninstalled\\360zip.exe";
+    SetRegistryString(HKEY_CLASSES_ROOT, "360zip\\DefaultIcon", "", zip360 + ",0");
     if (!c.used) {
         program_ = StartProgram("\"" + appDir_ + "\\brinkvale.exe\"", appDir_);
         EXPECT_EQ(NextMessage(), kNoArchiver);
@@ -135,10 +139,11 @@ TEST_P(RecordedArchivers, AnArchiverWhoseProgramIsGoneIsNotUsed)
     EXPECT_EQ(Differences(SnapshotWideTree(WideAccount()), account), "");
     CloseWindowAndWait();
     // Both jobs went to the program that is there, and only to it.
-    const std::string log = ArchiverLog();
-    size_t first = log.find(BinPath(c.used));
-    EXPECT_NE(first, std::string::npos) << log;
-    EXPECT_NE(log.find(BinPath(c.used), first + 1), std::string::npos) << log;
+    const std::string program = "\"" + BinPath(c.used) + "\"", log = ArchiverLog();
+    EXPECT_NE(log.find(program + c.packs), std::string::npos) << log;
+    EXPECT_NE(log.find(program + c.unpacks), std::string::npos) << log;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind(program, 0), 0u) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, RecordedArchivers, ::testing::ValuesIn(kArchiverCases),

@@ -48,7 +48,7 @@ TEST_P(LinkedAccount, IsRestoredWhereItLeadsAndUndoPutsTheReplacedDataBack)
     EXPECT_TRUE(IsLinkPath(Account())) << "the link itself stays in the data folder";
     EXPECT_EQ(Differences(SnapshotWideTree(target), Restored(older, newer)), "");
     EXPECT_EQ(Differences(SnapshotWideTree(WideAccount()), Restored(older, newer)), "") << "the link leads there still";
-    EXPECT_EQ(Differences(SnapshotWideTree(KeptBesideTarget(1)), newer), "") << "what it replaced is kept on its volume";
+    EXPECT_EQ(Differences(SnapshotWideTree(KeptBesideTarget(1)), newer), "") << "what it replaced, kept on its volume";
     EXPECT_FALSE(WidePathExists(Wide(users_ + "\\.brinkvale\\before-restore\\12345")));
 
     WriteWideFile(target + L"\\한 newest.txt", "newest");

@@ -225,13 +225,6 @@ std::map<std::string, std::string> Restored(const std::map<std::string, std::str
     return newer;
 }
 
-WideTree Without(WideTree tree, const std::wstring& prefix)
-{
-    for (auto it = tree.begin(); it != tree.end();)
-        it = it->first.compare(0, prefix.size(), prefix) == 0 ? tree.erase(it) : std::next(it);
-    return tree;
-}
-
 WideTree Restored(const WideTree& backup, WideTree newer)
 {
     for (const auto& entry : backup) newer[entry.first] = entry.second;

@@ -69,5 +69,4 @@ std::map<std::string, std::string> Restored(const std::map<std::string, std::str
 
 // The same for trees read by their wide names (SnapshotWideTree).
 using WideTree = std::map<std::wstring, std::string>;
-WideTree Without(WideTree tree, const std::wstring& prefix);
 WideTree Restored(const WideTree& backup, WideTree newer);

@@ -36,20 +36,13 @@ WideTree WithoutPictures(const WideTree& account)
     WideTree kept;
     for (const auto& entry : account) {
         bool picture = false;
-        for (const std::wstring folder : {L"Image", L"nt_qq\\nt_data\\Pic"})
-            picture = picture || entry.first == folder || entry.first.compare(0, folder.size() + 1, folder + L"\\") == 0;
+        for (const std::wstring folder : {L"Image", L"nt_qq\\nt_data\\Pic"}) {
+            const std::wstring below = folder + L"\\";
+            picture = picture || entry.first == folder || entry.first.compare(0, below.size(), below) == 0;
+        }
         if (!picture) kept.insert(entry);
     }
     return kept;
-}
-
-bool GoneWithin(const std::wstring& path, DWORD timeoutMs)
-{
-    for (DWORD waited = 0; WidePathExists(path); waited += 100) {
-        if (waited >= timeoutMs) return false;
-        Sleep(100);
-    }
-    return true;
 }
 
 std::string Differences(const WideTree& actual, const WideTree& expected)

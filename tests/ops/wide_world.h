@@ -28,5 +28,3 @@ WideTree WithoutPictures(const WideTree& account);
 // What tells two trees apart, one line for each path ("missing", "unexpected" or "differs", then the
 // path in UTF-8); empty when they are alike. Shorter to read than two whole trees.
 std::string Differences(const WideTree& actual, const WideTree& expected);
-// Waits until a program that was told to tidy up has let go of a path (it is gone).
-bool GoneWithin(const std::wstring& path, DWORD timeoutMs);
