@@ -66,10 +66,10 @@ TEST_P(FaultyArchiver, ALeftOutFileFailsTheBackupAndTheRestoreAndChangesNothing)
 INSTANTIATE_TEST_SUITE_P(LeftOut, FaultyArchiver, ::testing::ValuesIn(kDropCases),
                          [](const ::testing::TestParamInfo<DropCase>& info) { return std::string(info.param.label); });
 
-class UnreadableFile : public WideWorld, public ::testing::WithParamInterface<bool> {};
+class AccountThatCannotBeRead : public WideWorld, public ::testing::WithParamInterface<bool> {};
 
 // Held with no sharing, as a program that has a database open holds it.
-TEST_P(UnreadableFile, IsNamedWithTheSystemsReason)
+TEST_P(AccountThatCannotBeRead, HeldFileIsNamedWithTheSystemsReason)
 {
     const std::wstring file = WideAccount() + L"\\nt_qq\\nt_data\\Msg\\한국어.db";
     MakeWideTree(WideAccount(), {{L"nt_qq\\nt_data\\Msg\\한국어.db", "messages"}});
@@ -86,7 +86,20 @@ TEST_P(UnreadableFile, IsNamedWithTheSystemsReason)
     CloseWindowAndWait();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backup, UnreadableFile, ::testing::Bool(),
+// A folder linked back to the account would be packed without end.
+TEST_P(AccountThatCannotBeRead, LinkLoopIsNamedAndNothingIsPacked)
+{
+    ASSERT_TRUE(LinkFolder(Account() + "\\FileRecv", Account()));
+    const std::string backup = backups_ + "\\12345.qq";
+    StartWindow();
+    const std::string message = BackupFromWindow(backup, GetParam());
+    EXPECT_EQ(message.rfind(std::string(kCannotRead) + "\r\n文件：12345\\FileRecv\r\n原因：", 0), 0u) << message;
+    EXPECT_EQ(ArchiverLog(), "");
+    EXPECT_FALSE(PathExists(backup));
+    CloseWindowAndWait();
+}
+
+INSTANTIATE_TEST_SUITE_P(Backup, AccountThatCannotBeRead, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Ticked" : "Unticked");
                          });
