@@ -37,12 +37,15 @@ void RecordedMachine::RecordWinRar()
 {
     std::string folder = scratch_ / "WinRAR";
     MakeFolders(folder);
+    // A recorded archiver whose program file is gone counts as not installed.
+    WriteFileBytes(folder + "\\WinRAR.exe", "");
     SetRegistryString(HKEY_CURRENT_USER, kWinRarKey, kWinRarValue, folder);
 }
 
 void RecordedMachine::Record360Zip()
 {
     std::string program = scratch_ / "360zip.exe";
+    WriteFileBytes(program, "");
     SetRegistryString(HKEY_CLASSES_ROOT, std::string(kZip360Key) + "\\DefaultIcon", "", program + ",0");
 }
 

@@ -6,6 +6,8 @@ ProgramFolder::ProgramFolder() : folder_(scratch_ / "Brink Tools")
     MakeFolders(folder_);
     MakeFolders(scratch_ / "QQ\\Users\\10001");
     MakeFolders(scratch_ / "WinRAR");
+    // A recorded archiver whose program file is gone counts as not installed.
+    WriteFileBytes(scratch_ / "WinRAR\\WinRAR.exe", "");
     SetRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tencent\\QQ2009", "Install", scratch_ / "QQ");
     SetRegistryString(HKEY_CURRENT_USER, "Software\\WinRAR SFX", "C%%Program Files%WinRAR", scratch_ / "WinRAR");
     CopyFileA(BinPath("brinkvale.exe").c_str(), exe().c_str(), FALSE);
