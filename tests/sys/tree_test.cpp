@@ -98,14 +98,14 @@ TEST_F(TreeOperations, StagingLeavesOutFoldersNamedInAnyLetterCase)
     };
     ExcludedFolders asked;
     Tree expected = before;
-    auto written = AsWritten(kNames);
     for (const auto& folder : excluded) {
         ASSERT_TRUE(WidePathExists(source + L"\\" + folder.first)) << "the file system takes it for the same name";
         asked.push_back(folder.first);
         expected = WithoutFolder(expected, folder.second);
-        for (auto it = written.begin(); it != written.end();)
-            it = expected.count(it->first) ? std::next(it) : written.erase(it);
     }
+    // The items it reports are what the staged tree holds.
+    auto written = AsWritten(kNames);
+    for (auto it = written.begin(); it != written.end();) it = expected.count(it->first) ? std::next(it) : written.erase(it);
     std::vector<TreeItem> items;
     TreeFault fault;
     ASSERT_TRUE(StageTreeWithout(source, staging, asked, &items, &fault)) << Utf8Of(fault.path) << " " << fault.error;
