@@ -70,6 +70,20 @@ bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures,
     return false;
 }
 
+// An archiver that made no archive says no more than its exit code. When a file it was given cannot
+// be opened for reading (a program holds it without sharing), the system says which one and why.
+BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const std::vector<TreeItem>& packed)
+{
+    const WidePath accountFolder = WidenPath(JoinTexts(dataRoot, account));
+    for (const TreeItem& item : packed) {
+        if (item.isFolder) continue;
+        FileHandle file;
+        SysStatus opened = OpenForReading(JoinPath(accountFolder, item.path), &file);
+        if (!opened) return Ended(BackupResult::TakeAsideFailed, account, item.path, opened.error);
+    }
+    return Ended(BackupResult::PackFailed);
+}
+
 // The new archive read with the restore's own check, then compared with what was packed.
 BackupOutcome VerifyArchive(const Text& archive, const Text& account, const std::vector<TreeItem>& packed)
 {
@@ -111,7 +125,9 @@ BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skip
     const Text archive = ArchiveOf(target);
     ArchiverResult packed = CompressFolder(packing.source, target, wait);
     if (packed.stopped) return Ended(BackupResult::Stopped);
-    if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0) return Ended(BackupResult::PackFailed);
+    if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0)
+        return packed.archiverFound && packed.started ? WhyPackingFailed(dataRoot, account, packing.items)
+                                                      : Ended(BackupResult::PackFailed);
     watch.EnterStep(JobStep::Verifying);
     return VerifyArchive(archive, account, packing.items);
 }
@@ -121,8 +137,8 @@ BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skip
 BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skipPictures, const Text& backupFile,
                             JobWatch& watch)
 {
-    FileHandle lock;
-    if (!LockDataFolder(dataRoot, &lock)) return Ended(BackupResult::Busy);
+    DataFolderLock lock;
+    if (!lock.Take(dataRoot)) return Ended(BackupResult::Busy);
     ClearAbandonedStaging();
     // The archive is made in the program's own folder, so that whatever the archiver writes there
     // goes with the folder when the job ends, finished, failed or stopped.

@@ -195,8 +195,8 @@ void TidyRestoreArea(const Text& dataRoot, const WidePath& root)
 {
     // Under the data folder's lock, so that a job another copy of the program has begun meanwhile
     // never loses its work or kept copies; with the lock held elsewhere, it waits for a later time.
-    FileHandle lock;
-    if (root.empty() || !LockDataFolder(dataRoot, &lock)) return;
+    DataFolderLock lock;
+    if (root.empty() || !lock.Take(dataRoot)) return;
     ClearAbandonedIn(WorkFolderOf(root));
     DropOlderKeptCopiesOfEveryAccount(root);
 }
@@ -204,8 +204,8 @@ void TidyRestoreArea(const Text& dataRoot, const WidePath& root)
 RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch& watch)
 {
     const Text root = data.root;
-    FileHandle lock;
-    if (!LockDataFolder(root, &lock)) return Ended(RestoreResult::Busy);
+    DataFolderLock lock;
+    if (!lock.Take(root)) return Ended(RestoreResult::Busy);
     if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
 
     Restore r;
@@ -233,8 +233,8 @@ RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& da
         outcome.result = RestoreResult::Unplaceable;
         return outcome;
     }
-    FileHandle lock;
-    if (!LockDataFolder(root, &lock)) return Ended(RestoreResult::Busy);
+    DataFolderLock lock;
+    if (!lock.Take(root)) return Ended(RestoreResult::Busy);
     if (!outcome.account.empty()) outcome.kept = KeptCopiesOf(place.root, WidenText(outcome.account));
     if (choice == 0 && !outcome.kept.empty()) {
         outcome.result = RestoreResult::Listed;

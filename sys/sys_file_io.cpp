@@ -41,6 +41,11 @@ SysStatus OpenUnshared(const WidePath& path, FileHandle* file)
     return Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
 }
 
+SysStatus OpenUnsharedTransient(const WidePath& path, FileHandle* file)
+{
+    return Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, file);
+}
+
 SysStatus WriteAll(FileHandle& file, const void* bytes, size_t count)
 {
     const char* at = static_cast<const char*>(bytes);

@@ -27,6 +27,8 @@ SysStatus OpenForReading(const WidePath& path, FileHandle* file);  // others may
 // Opened for reading and writing with no sharing at all, made when missing: while it is held, no
 // other process (of any user) can open it.
 SysStatus OpenUnshared(const WidePath& path, FileHandle* file);
+// As OpenUnshared, and the file goes when the handle is closed.
+SysStatus OpenUnsharedTransient(const WidePath& path, FileHandle* file);
 SysStatus WriteAll(FileHandle& file, const void* bytes, size_t count);
 SysStatus FlushToDisk(FileHandle& file);
 

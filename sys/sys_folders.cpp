@@ -43,7 +43,27 @@ bool PathExists(const WidePath& path)
     return true;
 }
 
-SysStatus RemoveEmptyFolder(const WidePath& path) { return StatusOf(RemoveDirectoryW(path.c_str()) != 0); }
+// Through a handle on the link itself. Where the system opens what the link leads to instead (Wine
+// does for its Unix links, and would then take an empty folder there), nothing is removed.
+static SysStatus RemoveLinkItself(const WidePath& path)
+{
+    FileHandle link;
+    link.Adopt(CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!link.IsOpen()) return LastSystemError();
+    FILE_BASIC_INFO basic = {};
+    if (!GetFileInformationByHandleEx(link.Raw(), FileBasicInfo, &basic, sizeof basic)) return LastSystemError();
+    if (!(basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) return FailedWith(ERROR_NOT_A_REPARSE_POINT);
+    FILE_DISPOSITION_INFO disposition = {TRUE};
+    return StatusOf(SetFileInformationByHandle(link.Raw(), FileDispositionInfo, &disposition, sizeof disposition) != 0);
+}
+
+SysStatus RemoveEmptyFolder(const WidePath& path)
+{
+    if (IsLinkPath(path)) return RemoveLinkItself(path);
+    return StatusOf(RemoveDirectoryW(path.c_str()) != 0);
+}
 
 SysStatus MoveWithinVolume(const WidePath& from, const WidePath& to)
 {

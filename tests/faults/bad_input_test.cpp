@@ -96,7 +96,9 @@ TEST_F(BadInput, AccountWithALockedFileIsNotReportedAsBackedUp)
     ClickButton(Control("不备份聊天内容中的图片"));
     Click("备份数据");
     ASSERT_TRUE(AnswerFileDialog(program_.pid, backups_ + "\\locked.qq", 20000));
-    EXPECT_EQ(NextMessage(), kPackFailed);
+    // The archiver failed on it: the message names the file and the system's reason.
+    const std::string message = NextMessage();
+    EXPECT_EQ(message.rfind("数据备份失败！无法读取账号中的文件。\r\n文件：12345\\Msg3.0.db\r\n原因：", 0), 0u) << message;
     CloseHandle(held);
     EXPECT_FALSE(PathExists(backups_ + "\\locked.qq"));
     CloseWindowAndWait();

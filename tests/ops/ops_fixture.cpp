@@ -159,8 +159,9 @@ static const char kExtractScript[] =
     "out = sys.argv[2]\n"
     "names = []\n"
     "for info in z.infolist():\n"
-    "    raw = info.filename.encode('utf-8') if info.flag_bits & 0x800 else info.filename.encode('cp437')\n"
-    "    name = raw.decode('gbk').replace('\\\\', '/')\n"
+    "    utf8 = info.flag_bits & 0x800\n"
+    "    name = info.filename if utf8 else info.filename.encode('cp437').decode('gbk')\n"
+    "    name = name.replace('\\\\', '/')\n"
     "    names.append(name)\n"
     "    target = os.path.join(out, name)\n"
     "    if name.endswith('/'):\n"
@@ -168,7 +169,7 @@ static const char kExtractScript[] =
     "        continue\n"
     "    os.makedirs(os.path.dirname(target), exist_ok=True)\n"
     "    with open(target, 'wb') as f: f.write(z.read(info))\n"
-    "open(sys.argv[3] + '.tmp', 'w', encoding='gbk').write('\\n'.join(names))\n"
+    "open(sys.argv[3] + '.tmp', 'w', encoding='gbk', errors='replace').write('\\n'.join(names))\n"
     "os.rename(sys.argv[3] + '.tmp', sys.argv[3])\n";
 
 static bool RunPython(const std::string& zipPath, const std::string& outDir, std::string* names)
@@ -219,6 +220,12 @@ std::map<std::string, std::string> Without(std::map<std::string, std::string> tr
 
 std::map<std::string, std::string> Restored(const std::map<std::string, std::string>& backup,
                                             std::map<std::string, std::string> newer)
+{
+    for (const auto& entry : backup) newer[entry.first] = entry.second;
+    return newer;
+}
+
+WideTree Restored(const WideTree& backup, WideTree newer)
 {
     for (const auto& entry : backup) newer[entry.first] = entry.second;
     return newer;

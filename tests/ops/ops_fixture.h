@@ -57,7 +57,8 @@ protected:
     HWND window_ = nullptr;
 };
 
-// The archive unpacked by Python's zipfile into outDir (names decoded as GBK); false on failure.
+// The archive unpacked by Python's zipfile into outDir (a name without the UTF-8 flag read as GBK,
+// as a Chinese PC reads it); false on failure.
 bool ExtractWithPython(const std::string& zipPath, const std::string& outDir);
 std::vector<std::string> ZipEntryNames(const std::string& zipPath);
 std::map<std::string, std::string> Without(std::map<std::string, std::string> tree, const std::string& prefix);
@@ -65,3 +66,7 @@ std::map<std::string, std::string> Without(std::map<std::string, std::string> tr
 // newer data had.
 std::map<std::string, std::string> Restored(const std::map<std::string, std::string>& backup,
                                             std::map<std::string, std::string> newer);
+
+// The same for trees read by their wide names (SnapshotWideTree).
+using WideTree = std::map<std::wstring, std::string>;
+WideTree Restored(const WideTree& backup, WideTree newer);

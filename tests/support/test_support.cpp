@@ -29,7 +29,16 @@ ScratchDir::ScratchDir(const std::string& prefix)
     }
 }
 
-ScratchDir::~ScratchDir() { RemoveTree(path_); }
+ScratchDir::~ScratchDir()
+{
+    RemoveTree(path_);
+    if (!PathExists(path_)) return;
+    // A link whose target went first is hidden from Windows' listings under Wine; rm sees it (and
+    // never follows a link).
+    std::string unix = UnixPath(path_);
+    if (!unix.empty() && StartUnixCommand("/bin/rm -rf \"" + unix + "\""))
+        for (int i = 0; i < 100 && PathExists(path_); ++i) Sleep(50);
+}
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {

@@ -140,11 +140,13 @@ bool StartUnixCommand(const std::string& utf8CommandLine)
     return true;
 }
 
-bool IsLinkPath(const std::string& path)
+static bool IsWideLinkPath(const std::wstring& path)
 {
-    DWORD attributes = GetFileAttributesW(LongForm(Wide(path)).c_str());
+    DWORD attributes = GetFileAttributesW(LongForm(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
+
+bool IsLinkPath(const std::string& path) { return IsWideLinkPath(Wide(path)); }
 
 // Waits for a Unix command's effect, which Wine cannot wait for itself.
 template <class Path>
@@ -157,14 +159,20 @@ static bool Eventually(bool (*done)(const Path&), const Path& path, bool wanted)
     return false;
 }
 
-bool LinkFolder(const std::string& linkPath, const std::string& target)
+bool LinkFolder(const std::wstring& linkPath, const std::wstring& target)
 {
     std::string unixLink = UnixPath(linkPath), unixTarget = UnixPath(target);
     if (!unixLink.empty() && !unixTarget.empty()) {
         std::string line = "/bin/ln -s \"" + unixTarget + "\" \"" + unixLink + "\"";
-        return StartUnixCommand(line) && Eventually(IsLinkPath, linkPath, true);
+        return StartUnixCommand(line) && Eventually(IsWideLinkPath, linkPath, true);
     }
-    return CreateSymbolicLinkA(linkPath.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) && IsLinkPath(linkPath);
+    return CreateSymbolicLinkW(LongForm(linkPath).c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_DIRECTORY) &&
+           IsWideLinkPath(linkPath);
+}
+
+bool LinkFolder(const std::string& linkPath, const std::string& target)
+{
+    return LinkFolder(Wide(linkPath), Wide(target));
 }
 
 static bool Exists(const std::wstring& path) { return WidePathExists(path); }
@@ -173,9 +181,12 @@ void RemoveLink(const std::wstring& path)
 {
     DWORD attributes = GetFileAttributesW(LongForm(path).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return;
-    if (RemoveDirectoryW(LongForm(path).c_str()) || DeleteFileW(LongForm(path).c_str())) return;
-    // Wine cannot remove a Unix link itself: rm can, and never follows it.
+    // Wine cannot remove a Unix link itself (its calls take an empty folder the link leads to
+    // instead): rm can, and never follows it.
     std::string unixLink = UnixPath(path);
-    if (!unixLink.empty() && StartUnixCommand("/bin/rm -f \"" + unixLink + "\""))
-        Eventually(Exists, path, false);
+    if (unixLink.empty()) {
+        if (!RemoveDirectoryW(LongForm(path).c_str())) DeleteFileW(LongForm(path).c_str());
+        return;
+    }
+    if (StartUnixCommand("/bin/rm -f \"" + unixLink + "\"")) Eventually(Exists, path, false);
 }

@@ -26,6 +26,7 @@ std::wstring DeepFolder(const std::wstring& root, size_t length, const std::wstr
 // A folder link at linkPath to target, made as the system of this machine makes one (under Wine,
 // a Unix symbolic link); false when none could be made.
 bool LinkFolder(const std::string& linkPath, const std::string& target);
+bool LinkFolder(const std::wstring& linkPath, const std::wstring& target);
 bool IsLinkPath(const std::string& path);  // a reparse point: a linked folder or file
 // Removes a link itself, never what it leads to.
 void RemoveLink(const std::wstring& path);

@@ -49,13 +49,20 @@ static std::string Environment(const char* name)
     return length > 0 && length < sizeof value ? std::string(value, length) : std::string();
 }
 
+// A variable read wide: its value may name files in any script.
+static std::wstring WideEnvironment(const wchar_t* name)
+{
+    wchar_t value[32768];
+    DWORD length = GetEnvironmentVariableW(name, value, sizeof value / sizeof value[0]);
+    return length > 0 && length < sizeof value / sizeof value[0] ? std::wstring(value, length) : std::wstring();
+}
+
 // The log's path is read wide, so that it may lie anywhere; the line goes in as the bytes it came as.
 static void AppendToLog(const std::string& line)
 {
-    wchar_t value[32768];
-    DWORD length = GetEnvironmentVariableW(L"BRINKVALE_ARCHIVER_LOG", value, sizeof value / sizeof value[0]);
-    if (length == 0 || length >= sizeof value / sizeof value[0]) return;
-    std::wstring path = LongPathOf(std::wstring(value, length));
+    std::wstring value = WideEnvironment(L"BRINKVALE_ARCHIVER_LOG");
+    if (value.empty()) return;
+    std::wstring path = LongPathOf(value);
     if (path.empty()) return;
     HANDLE log = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -119,8 +126,11 @@ int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int ar
         Complain(name, L"no full path for " + (archivePath.empty() ? archive : other));
         return ExitJobFailed;
     }
+    // A faulty archiver's silence: the entries named by the hook are left out and the exit is 0.
+    std::wstring dropped = WideEnvironment(L"BRINKVALE_ARCHIVER_DROP");
     std::wstring error;
-    bool done = job.pack ? PackFolder(otherPath, archivePath, &error) : UnpackArchive(archivePath, otherPath, &error);
+    bool done = job.pack ? PackFolder(otherPath, archivePath, &error, dropped)
+                         : UnpackArchive(archivePath, otherPath, &error, dropped);
     if (!done) {
         Complain(name, error);
         return ExitJobFailed;

@@ -21,7 +21,7 @@ struct StandInJob {
 // Matches a raw command line, whose program part may be quoted or not, against the forms.
 bool MatchCommandLine(const std::string& line, const std::vector<CommandForm>& forms, StandInJob* job);
 
-// Logs the raw line, honours the fail and delay variables, matches, and runs pack or unpack with
-// (source, archive) or (archive, destination) in that order; returns the exit code.
+// Logs the raw line, honours the fail, delay and drop variables, matches, and runs pack or unpack
+// with (source, archive) or (archive, destination) in that order; returns the exit code.
 int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int archiveArgument,
                const char* name);

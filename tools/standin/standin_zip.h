@@ -8,10 +8,14 @@
 // Packs folder into zipPath; every entry name begins with the folder's own name. Folder links
 // (junctions, symbolic links) are packed as the folders they lead to; a link back to a folder
 // on the way down is a failure. The archive is written under a temporary name beside zipPath
-// and renamed at the end.
-bool PackFolder(const std::wstring& folder, const std::wstring& zipPath, std::wstring* error);
-// Writes every entry with its stored path below destination, replacing existing files.
-bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination, std::wstring* error);
+// and renamed at the end. dropped (when not empty): entries whose name holds it are left out
+// without a word, as a faulty archiver would.
+bool PackFolder(const std::wstring& folder, const std::wstring& zipPath, std::wstring* error,
+                const std::wstring& dropped = std::wstring());
+// Writes every entry with its stored path below destination, replacing existing files; entries
+// whose name holds dropped are skipped as in packing.
+bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination, std::wstring* error,
+                   const std::wstring& dropped = std::wstring());
 
 // A path from the command line, in the ANSI code page, widened once.
 std::wstring WidenAnsi(const std::string& text);

@@ -25,6 +25,7 @@ struct Packer {
     std::vector<ZipEntry> entries;
     // The folders from the packed one down to the one being packed, for telling link loops.
     std::vector<std::pair<FolderIdentity, std::wstring>> way;
+    std::wstring dropped;  // entries whose name holds it are skipped
     std::wstring error;
 };
 
@@ -200,6 +201,7 @@ bool AddTree(Packer& p, const std::wstring& path, const std::wstring& name, DWOR
     do {
         std::wstring child = data.cFileName;
         if (child == L"." || child == L"..") continue;
+        if (!p.dropped.empty() && (name + L"/" + child).find(p.dropped) != std::wstring::npos) continue;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             ok = AddTree(p, path + L"\\" + child, name + L"/" + child, data.dwFileAttributes, data.ftLastWriteTime);
         else
@@ -223,7 +225,8 @@ bool WriteDirectory(Packer& p)
 
 }  // namespace
 
-bool PackFolder(const std::wstring& folder, const std::wstring& zipPath, std::wstring* error)
+bool PackFolder(const std::wstring& folder, const std::wstring& zipPath, std::wstring* error,
+                const std::wstring& dropped)
 {
     WIN32_FILE_ATTRIBUTE_DATA self;
     if (!GetFileAttributesExW(folder.c_str(), GetFileExInfoStandard, &self) ||
@@ -240,6 +243,7 @@ bool PackFolder(const std::wstring& folder, const std::wstring& zipPath, std::ws
     // A packer that is killed leaves this name behind, never a half archive under zipPath.
     std::wstring partPath = zipPath + L"." + std::to_wstring(GetCurrentProcessId()) + L".part";
     Packer p;
+    p.dropped = dropped;
     p.file = CreateFileW(partPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (p.file == INVALID_HANDLE_VALUE) {
         *error = L"cannot create " + ShownPath(partPath);

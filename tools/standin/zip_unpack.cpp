@@ -133,7 +133,8 @@ std::wstring Joined(const std::wstring& folder, const std::wstring& relative)
 
 }  // namespace
 
-bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination, std::wstring* error)
+bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination, std::wstring* error,
+                   const std::wstring& dropped)
 {
     Reader r;
     r.file = CreateFileW(zipPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
@@ -178,6 +179,7 @@ bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination,
             ok = false;
             break;
         }
+        if (!dropped.empty() && name.find(dropped) != std::wstring::npos) continue;
         // The local header's own zip64 field repeats the directory's sizes; only its length matters.
         uint64_t dataAt = e.offset + kLocalHeaderSize + Get16(local, 26) + Get16(local, 28);
         std::wstring path = Joined(destination, relative);

@@ -1,0 +1,30 @@
+// Accounts as today's PCs hold them (names in any script, folders past 260 characters, linked
+// folders), backed up and restored through the real window and command line, and each backup read
+// back by Python's zipfile.
+#pragma once
+#include "ops_fixture.h"
+
+inline constexpr char kUndoDone[] = "已撤销上次还原，账号数据已恢复到还原之前的状态！请启动QQ查看！";
+
+class WideWorld : public OpsWorld {
+protected:
+    std::wstring WideAccount() const { return Wide(Account()); }
+    // The box "不备份聊天内容中的图片" of the open window, ticked or not as asked.
+    void SetTicked(bool ticked);
+    // Through the open window: the button, the file dialog, and the message that follows.
+    std::string BackupFromWindow(const std::string& path, bool ticked);
+    std::string RestoreFromWindow(const std::string& path);
+    // The program opened with the backup's path, no window: its one message.
+    std::string RestoreFromCommandLine(const std::string& path) { return RunToMessage("\"" + path + "\""); }
+    // What Python's zipfile unpacks from a backup: the account folder's tree.
+    WideTree Unpacked(const std::string& backup);
+
+private:
+    int unpackings_ = 0;
+};
+
+// An account's tree as a backup with the box ticked holds it: its picture folders left out.
+WideTree WithoutPictures(const WideTree& account);
+// What tells two trees apart, one line for each path ("missing", "unexpected" or "differs", then the
+// path in UTF-8); empty when they are alike. Shorter to read than two whole trees.
+std::string Differences(const WideTree& actual, const WideTree& expected);
