@@ -23,11 +23,11 @@ void ShowOutcome(const Text& message)
 
 // The kept copies before the last go once the user has read how the restore went: beside the
 // data folder, and beside an account folder that a link leads elsewhere.
-void TidyAfter(const Text& dataFolder, const RestoreOutcome& outcome)
+void TidyAfter(const Text& dataFolder, const RestoreOutcome& outcome, JobWatch& watch)
 {
-    TidyRestoreArea(dataFolder, WidenPath(dataFolder));
+    TidyRestoreArea(dataFolder, WidenPath(dataFolder), &watch);
     if (!outcome.areaRoot.empty() && !SameName(outcome.areaRoot, WidenPath(dataFolder)))
-        TidyRestoreArea(dataFolder, outcome.areaRoot);
+        TidyRestoreArea(dataFolder, outcome.areaRoot, &watch);
 }
 
 int PositionOf(const TextList& list, const Text& name)
@@ -97,7 +97,7 @@ void RunTidy(JobWatch& watch, void* context)
 {
     watch.EnterStep(JobStep::Tidying);
     RestoreJob& job = *static_cast<RestoreJob*>(context);
-    TidyAfter(job.data.root, job.outcome);
+    TidyAfter(job.data.root, job.outcome, watch);
 }
 
 // After a job, unless the user agreed to stop it and close the window: then nothing more is said.
@@ -150,7 +150,7 @@ void RestoreFromFile(const Text& path)
     FillAccountBox(job.outcome.account.empty() ? shown : job.outcome.account);
     if (job.outcome.result == RestoreResult::Declined) return;
     Finish(RestoreMessage(job.outcome));
-    if (!IsClosingAfterJob()) RunJob(kRestoreJobTitle, RunTidy, &job);
+    if (!IsClosingAfterJob()) RunHousekeepingJob(kRestoreJobTitle, RunTidy, &job);
 }
 
 void UndoFromCommandLine(const Text& account, int choice)
@@ -164,5 +164,5 @@ void UndoFromCommandLine(const Text& account, int choice)
     if (job.outcome.result == RestoreResult::Done) FindDataFolderAfresh();
     if (job.outcome.result == RestoreResult::Declined) return;
     Finish(UndoMessage(job.outcome));
-    if (!IsClosingAfterJob()) RunJob(kUndoJobTitle, RunTidy, &job);
+    if (!IsClosingAfterJob()) RunHousekeepingJob(kUndoJobTitle, RunTidy, &job);
 }

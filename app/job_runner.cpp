@@ -31,6 +31,7 @@ std::atomic<bool> g_StopWanted{false};
 std::atomic<bool> g_BeyondStopping{false};
 
 bool g_Running = false;
+bool g_Housekeeping = false;  // the job running is housekeeping: a close stops it unasked
 JobProcedure g_Job = nullptr;
 void* g_Context = nullptr;
 Text g_Title;
@@ -205,6 +206,16 @@ bool RunJob(const Text& title, JobProcedure job, void* context)
 }
 
 bool IsJobRunning() { return g_Running; }
+
+bool RunHousekeepingJob(const Text& title, JobProcedure job, void* context)
+{
+    g_Housekeeping = true;
+    bool ran = RunJob(title, job, context);
+    g_Housekeeping = false;
+    return ran;
+}
+
+bool IsHousekeepingRunning() { return g_Running && g_Housekeeping; }
 
 void AskJobToStop()
 {

@@ -16,6 +16,10 @@ using JobProcedure = void (*)(JobWatch& watch, void* context);
 // that arrives is posted again afterwards. False, without running it, while another job runs or
 // when no thread could be started.
 bool RunJob(const Text& title, JobProcedure job, void* context);
+// Housekeeping the user never asked for (taking away old kept copies): closing the window stops it
+// without a question, and whatever it left is taken away another time.
+bool RunHousekeepingJob(const Text& title, JobProcedure job, void* context);
 bool IsJobRunning();
+bool IsHousekeepingRunning();
 // What Cancel does: StopWanted answers true from now on; nothing once the job is beyond stopping.
 void AskJobToStop();

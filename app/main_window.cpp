@@ -140,6 +140,11 @@ void OnClose(HWND window)
         return;
     }
     if (g_CloseAsked || g_CloseAfterJob) return;
+    if (IsHousekeepingRunning()) {
+        g_CloseAfterJob = true;
+        AskJobToStop();
+        return;
+    }
     g_CloseAsked = true;
     bool agreed = ShowMessage(kStopAndClose, OkCancel) == Ok;
     g_CloseAsked = false;

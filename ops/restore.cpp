@@ -191,14 +191,14 @@ bool SwapIn(Restore& r, const WidePath& dataArea)
 
 void FinishInterruptedRestores(const Text& dataRoot) { FinishInterruptedSwaps(AreaOf(WidenPath(dataRoot))); }
 
-void TidyRestoreArea(const Text& dataRoot, const WidePath& root)
+void TidyRestoreArea(const Text& dataRoot, const WidePath& root, JobWatch* watch)
 {
     // Under the data folder's lock, so that a job another copy of the program has begun meanwhile
     // never loses its work or kept copies; with the lock held elsewhere, it waits for a later time.
     DataFolderLock lock;
     if (root.empty() || !lock.Take(dataRoot)) return;
-    ClearAbandonedIn(WorkFolderOf(root));
-    DropOlderKeptCopiesOfEveryAccount(root);
+    ClearAbandonedIn(WorkFolderOf(root), watch);
+    DropOlderKeptCopiesOfEveryAccount(root, watch);
 }
 
 RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch& watch)

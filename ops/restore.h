@@ -55,4 +55,4 @@ void FinishInterruptedRestores(const Text& dataRoot);
 // Beside root (the data folder, or where a linked account folder leads): the work folders of runs
 // that ended cleared, and of each account's kept copies the oldest beyond the number kept. A
 // restore leaves this until the user has read how it went.
-void TidyRestoreArea(const Text& dataRoot, const WidePath& root);
+void TidyRestoreArea(const Text& dataRoot, const WidePath& root, JobWatch* watch = nullptr);

@@ -74,10 +74,11 @@ void ReadNote(KeptCopy* copy)
     }
 }
 
-void RemoveCopy(const WidePath& copy)
+// The note goes only with the whole copy: a removal a stop cut short is finished another time.
+void RemoveCopy(const WidePath& copy, JobWatch* watch = nullptr)
 {
-    RemoveTree(copy);
-    RemoveFileName(NoteOf(copy));
+    RemoveTree(copy, watch);
+    if (!PathExists(copy)) RemoveFileName(NoteOf(copy));
 }
 
 }  // namespace
@@ -111,14 +112,14 @@ std::vector<KeptCopy> KeptCopiesOf(const WidePath& root, const std::wstring& acc
     return kept;
 }
 
-void DropOlderKeptCopiesOfEveryAccount(const WidePath& root)
+void DropOlderKeptCopiesOfEveryAccount(const WidePath& root, JobWatch* watch)
 {
     std::vector<Copy> copies = AllCopies(root);
     std::vector<std::pair<std::wstring, KeptKind>> seen;
     for (const Copy& copy : copies) {  // newest first
         std::pair<std::wstring, KeptKind> key(FoldNameCase(copy.account), copy.kept.kind);
         if (static_cast<size_t>(std::count(seen.begin(), seen.end(), key)) >= kKeptCopiesPerKind)
-            RemoveCopy(copy.kept.path);
+            RemoveCopy(copy.kept.path, watch);
         seen.push_back(key);
     }
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "sys/sys_job.h"
 #include "sys/sys_text.h"
 #include "sys/sys_wide_path.h"
 
@@ -34,7 +35,7 @@ void NoteKeptCopy(const WidePath& copy, const Text& from);
 // Every copy kept of an account, of both kinds, newest first.
 std::vector<KeptCopy> KeptCopiesOf(const WidePath& root, const std::wstring& account);
 // Once a restore has succeeded: of each account, the newest kKeptCopiesPerKind copies of each kind stay.
-void DropOlderKeptCopiesOfEveryAccount(const WidePath& root);
+void DropOlderKeptCopiesOfEveryAccount(const WidePath& root, JobWatch* watch = nullptr);
 // When the volume is short: copies go, oldest first, until free bytes reach needed, but never an
 // account's newest copy, which only the user removes. True when the room is there; *newestKept
 // then or otherwise names the newest copy that was spared (empty when there was none).

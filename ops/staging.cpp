@@ -32,7 +32,7 @@ WidePath OwnFolderIn(const WidePath& parent)
     return own;
 }
 
-void ClearAbandonedIn(const WidePath& parent)
+void ClearAbandonedIn(const WidePath& parent, JobWatch* watch)
 {
     std::vector<FoundEntry> entries;
     ListFolder(parent, &entries);
@@ -40,7 +40,7 @@ void ClearAbandonedIn(const WidePath& parent)
         if (!entry.IsFolder() || !IsDigitsOnlyName(entry.name) || entry.name.size() > 10) continue;
         uint32_t owner = uint32_t(std::wcstoul(entry.name.c_str(), nullptr, 10));
         // Another running copy of the program may be working in its folder right now.
-        if (owner == CurrentProcessId() || !IsProcessAlive(owner)) RemoveTree(JoinPath(parent, entry.name));
+        if (owner == CurrentProcessId() || !IsProcessAlive(owner)) RemoveTree(JoinPath(parent, entry.name), watch);
     }
 }
 

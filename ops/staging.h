@@ -2,11 +2,13 @@
 // folder's "Brinkvale" for backups, the restore area's work folder for restores), and the clearing
 // of those that an interrupted earlier run left behind.
 #pragma once
+#include "sys/sys_job.h"
 #include "sys/sys_text.h"
 #include "sys/sys_wide_path.h"
 
 WidePath OwnFolderIn(const WidePath& parent);   // parent + "\" + this process's id, created
-void ClearAbandonedIn(const WidePath& parent);  // the folders of processes that no longer run
+// The folders of processes that no longer run; a stop the watch asks for ends it between names.
+void ClearAbandonedIn(const WidePath& parent, JobWatch* watch = nullptr);
 void RemoveOwnFolderIn(const WidePath& parent);
 
 // The temporary folder + "Brinkvale": the system gives the temporary folder in the ANSI code page,

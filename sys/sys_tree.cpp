@@ -235,25 +235,33 @@ bool CarryMissingEntries(const WidePath& from, const WidePath& into, const TreeI
     return CarryFolder(c, std::wstring());
 }
 
-void RemoveTree(const WidePath& root)
+// Stops between names when the watch asks; true when it went on to the end.
+static bool RemoveEntry(const WidePath& path, uint32_t attributes, JobWatch* watch)
 {
-    DWORD attributes = GetFileAttributesW(root.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (watch && watch->StopWanted()) return false;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // The link alone: a folder link goes as an empty folder would, a file link as a name.
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-            RemoveEmptyFolder(root);
+            RemoveEmptyFolder(path);
         else
-            RemoveOneName(root);
-        return;
+            RemoveOneName(path);
+        return true;
     }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        RemoveOneName(root);  // this name only; a linked original stays whole
-        return;
+        RemoveOneName(path);  // this name only; a linked original stays whole
+        return true;
     }
-    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(root.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     std::vector<FoundEntry> entries;
-    ListFolder(root, &entries);
-    for (const FoundEntry& entry : entries) RemoveTree(JoinPath(root, entry.name));
-    RemoveEmptyFolder(root);
+    ListFolder(path, &entries);
+    for (const FoundEntry& entry : entries)
+        if (!RemoveEntry(JoinPath(path, entry.name), entry.attributes, watch)) return false;
+    RemoveEmptyFolder(path);
+    return true;
+}
+
+void RemoveTree(const WidePath& root, JobWatch* watch)
+{
+    DWORD attributes = GetFileAttributesW(root.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) RemoveEntry(root, attributes, watch);
 }

@@ -50,5 +50,6 @@ bool CarryMissingEntries(const WidePath& from, const WidePath& into, const TreeI
                          const LeaveOut& leaveOut, TreeFault* fault, JobWatch* watch = nullptr);
 
 // Removes a tree by its names: a linked file or folder is removed as the link alone, what it leads
-// to is never touched; a name that cannot be removed stays (with its folders).
-void RemoveTree(const WidePath& root);
+// to is never touched; a name that cannot be removed stays (with its folders). A stop the watch
+// asks for ends it between names.
+void RemoveTree(const WidePath& root, JobWatch* watch = nullptr);

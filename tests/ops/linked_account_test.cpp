@@ -58,9 +58,9 @@ TEST_P(LinkedAccount, IsRestoredWhereItLeadsAndUndoPutsTheReplacedDataBack)
     EXPECT_TRUE(IsLinkPath(Account()));
     EXPECT_EQ(Differences(SnapshotWideTree(target), Restored(older, newest)), "");
     EXPECT_EQ(Differences(SnapshotWideTree(KeptBesideTarget(2)), newest), "");
-    EXPECT_FALSE(WidePathExists(KeptBesideTarget(1))) << "only the last restore's copy is kept";
+    EXPECT_EQ(Differences(SnapshotWideTree(KeptBesideTarget(1)), newer), "") << "the first restore's copy stays too";
 
-    EXPECT_EQ(RunToMessage("/undo"), kUndoDone);
+    EXPECT_EQ(RunToMessage("/undo 12345 1"), kUndoDone);
     EXPECT_TRUE(IsLinkPath(Account()));
     EXPECT_EQ(Differences(SnapshotWideTree(target), newest), "");
     EXPECT_EQ(Differences(SnapshotWideTree(WideAccount()), newest), "");
