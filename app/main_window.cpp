@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 #include <windows.h>
+#include "app/window_class.h"
 #include <vector>
 #include "app/layout.h"
 #include "app/links_box.h"
@@ -13,7 +14,6 @@ namespace {
 
 const char* const kWindowClass = "BrinkvaleMain";
 const char* const kWindowTitle = "Brinkvale";
-const char* const kIconName = "DEFAULT_ICON";
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kHintRed = RGB(255, 0, 0);
 const char* const kStopAndClose = "备份或还原正在进行中，确定要停止并关闭本软件吗？";
@@ -180,20 +180,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void RegisterMainWindowClass()
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = MainWindowProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = static_cast<HICON>(LoadImageA(instance, kIconName, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, kIconName, IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExA(&windowClass);
+    RegisterProgramWindowClass(kWindowClass, MainWindowProc);
 }
 
 void ReleaseMainWindow()

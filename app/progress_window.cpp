@@ -1,5 +1,6 @@
 #include "app/progress_window.h"
 #include <windows.h>
+#include "app/window_class.h"
 #include <cstring>
 #include "res/skin/skin_ids.h"
 #include "sys/sys_resource.h"
@@ -8,7 +9,6 @@ namespace {
 
 const char* const kWindowClass = "BrinkvaleProgress";
 const char* const kBarClass = "BrinkvaleProgressBar";
-const char* const kIconName = "DEFAULT_ICON";
 const char* const kCancelText = "取消";
 const COLORREF kBlack = RGB(0, 0, 0);
 
@@ -154,20 +154,8 @@ void RegisterClasses()
     static bool registered = false;
     if (registered) return;
     registered = true;
+    RegisterProgramWindowClass(kWindowClass, ProgressProc);
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = ProgressProc;
-    windowClass.hInstance = instance;
-    windowClass.hIcon = static_cast<HICON>(LoadImageA(instance, kIconName, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, kIconName, IMAGE_ICON,
-                                                        GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
-    windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = kWindowClass;
-    RegisterClassExA(&windowClass);
 
     WNDCLASSEXA barClass = {};
     barClass.cbSize = sizeof barClass;

@@ -10,7 +10,11 @@
 
 #include "archiver/archiver.h"
 #include "ops/archive_check.h"
+#include "ops/data_lock.h"
+#include "ops/restore_area.h"
+#include "ops/swap.h"
 #include "ops/verify.h"
+#include "sys/sys_folders.h"
 #include "sys/sys_tree.h"
 #include "bench_clock.h"
 #include "bench_world.h"
@@ -278,6 +282,28 @@ double TimeVerification(const std::string& account, const std::string& backup, i
     return Median(samples);
 }
 
+// What the data folder's lock and the swap's journal add to a restore: taking and giving back the
+// lock, and a swap of two small folders with its journal written through before each rename.
+double TimeLockAndJournal(const std::string& users, int rounds)
+{
+    const WidePath root = WidenPath(users + "\\.brinkvale\\bench-swap");
+    std::vector<double> samples;
+    for (int i = 0; i < rounds; ++i) {
+        MakeFolderChain(JoinPath(root, L"account"));
+        MakeFolderChain(JoinPath(root, L"incoming"));
+        double start = NowMs();
+        DataFolderLock lock;
+        lock.Take(users + "\\");
+        SwapOutcome swapped = SwapFolders({JoinPath(root, L"account"), JoinPath(root, L"incoming"), JoinPath(root, L"aside")},
+                                          AreaOf(WidenPath(users)));
+        lock.Release();
+        samples.push_back(NowMs() - start);
+        if (swapped.result != SwapResult::Done) std::fprintf(stderr, "the bench's swap did not go through\n");
+        RemoveTree(root);
+    }
+    return Median(samples);
+}
+
 // What the last restore kept of the account it replaced: only files no other name shares take
 // room of their own.
 void PrintKeptCopy(const std::string& users, const std::string& account)
@@ -362,8 +388,11 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             // unpacks over the account. Both are timed, and the archiver into an empty folder too.
             const std::string empty = root + "\\unpacked-aside";
             std::vector<double> oursRestore, baseRestore, asideRestore;
+            long long freeDrop = 0;
             for (int i = 0; i < rounds; ++i) {
+                long long freeBefore = FreeBytes(world.users);
                 double o = TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr);
+                freeDrop = freeBefore - FreeBytes(world.users);
                 double b = TimeStandinUnpack(archive, world.users + "\\");
                 RemoveTree(empty);
                 MakeFolders(empty);
@@ -377,7 +406,14 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
                 std::fflush(stdout);
             }
             PrintResult("restore", Median(oursRestore) / 1000, Median(baseRestore) / 1000, "s");
+            PrintResult("restore_lock_journal", TimeLockAndJournal(world.users, rounds * 5), Median(oursRestore), "ms");
             PrintResult("restore_aside", Median(oursRestore) / 1000, Median(asideRestore) / 1000, "s");
+            char line[300];
+            std::snprintf(line, sizeof line,
+                          "the volume's free space dropped by %.0f MB over the last restore (until its message, before the "
+                          "tidying): the unpacked backup; what it replaced stays as the kept copy, renamed, not copied",
+                          double(freeDrop) / 1048576);
+            PrintNote(line);
             DeleteFileA(archive.c_str());
             PrintResult("archive_check", TimeArchiveCheck(backup, rounds * 3), Median(baseRestore), "ms");
             PrintKeptCopy(world.users, account);

@@ -162,6 +162,12 @@ def main():
     ratio_row("restore", "Restore of the unticked backup", "stand-in WinRAR unpacking alone", 1.05, 2)
     ratio_row("restore_aside", "Restore, checked, compared and carried across", "stand-in WinRAR unpacking the "
               "same backup into an empty folder", 1.10, 2)
+    if "restore_lock_journal" in results:
+        cost, restore, _ = results["restore_lock_journal"]
+        share = cost / restore if restore > 0 else float("inf")
+        rows.append(("The data folder's lock and the swap's journal written through", f"{cost:.1f} ms",
+                     f"{restore:.0f} ms (the whole restore)", f"{share * 100:.2f}%",
+                     f"≤ 2% {'met' if share <= 0.02 else '**missed**'}"))
     if "archive_check" in results:
         check, unpack, _ = results["archive_check"]
         share = check / unpack if unpack > 0 else float("inf")

@@ -1,4 +1,5 @@
 #include "wide_tree.h"
+#include <vector>
 
 std::wstring Wide(const std::string& ansi)
 {
@@ -20,9 +21,17 @@ std::string Utf8Of(const std::wstring& wide)
 
 std::wstring LongForm(const std::wstring& path)
 {
-    if (path.compare(0, 4, L"\\\\?\\") == 0) return path;
-    if (path.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + path.substr(2);
-    return L"\\\\?\\" + path;
+    if (path.empty() || path.compare(0, 4, L"\\\\?\\") == 0) return path;
+    // Made whole first: the long-path form takes "/" and "." literally.
+    std::wstring full = path;
+    DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed > 0) {
+        std::vector<wchar_t> buffer(needed + 1);
+        DWORD length = GetFullPathNameW(path.c_str(), needed + 1, buffer.data(), nullptr);
+        if (length > 0 && length <= needed) full.assign(buffer.data(), length);
+    }
+    if (full.compare(0, 2, L"\\\\") == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
 }
 
 static void MakeWideFolders(const std::wstring& path)
