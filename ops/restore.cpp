@@ -195,8 +195,10 @@ void TidyRestoreArea(const Text& dataRoot, const WidePath& root, JobWatch* watch
 {
     // Under the data folder's lock, so that a job another copy of the program has begun meanwhile
     // never loses its work or kept copies; with the lock held elsewhere, it waits for a later time.
+    // Most starts find no area at all: nothing to lock or tidy then.
+    if (root.empty() || !IsFolder(AreaOf(root))) return;
     DataFolderLock lock;
-    if (root.empty() || !lock.Take(dataRoot)) return;
+    if (!lock.Take(dataRoot)) return;
     ClearAbandonedIn(WorkFolderOf(root), watch);
     DropOlderKeptCopiesOfEveryAccount(root, watch);
 }
