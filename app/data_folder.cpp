@@ -14,12 +14,23 @@ void ReleaseDataFolder()
 
 DataFolder& HeldDataFolder() { return g_DataFolder; }
 
+DataFolder LocateDataFolder()
+{
+    DataFolder located = LocateDataRoot();
+    FinishInterruptedRestores(located.root);
+    return located;
+}
+
+bool ScanDataFolder(DataFolder* data)
+{
+    const Text located = data->root;
+    if (!ScanAccounts(data)) return false;
+    if (!TextEquals(located, data->root)) FinishInterruptedRestores(data->root);
+    return true;
+}
+
 void FindDataFolderAfresh()
 {
-    DataFolder found = LocateDataRoot();
-    FinishInterruptedRestores(found.root);
-    const Text located = found.root;
-    if (!ScanAccounts(&found)) return;
-    if (!TextEquals(located, found.root)) FinishInterruptedRestores(found.root);
-    g_DataFolder = found;
+    DataFolder found = LocateDataFolder();
+    if (ScanDataFolder(&found)) g_DataFolder = found;
 }

@@ -7,7 +7,9 @@ void InitDataFolder();     // empty
 void ReleaseDataFolder();  // its account list, then its root, then its listing
 DataFolder& HeldDataFolder();
 
-// Located and scanned again; a restore a kill interrupted is finished first, in the folder
-// located and in the one the scan settled on, so that no account is listed half in place. Left as
-// it is while a listing is already under way.
+// A restore a kill interrupted is finished first, in the folder located and in the one the scan
+// settles on, so that no account is listed half in place.
+DataFolder LocateDataFolder();
+bool ScanDataFolder(DataFolder* data);  // false, data unchanged, while a listing is under way
+// Located and scanned again into the held value; left as it is while a listing is under way.
 void FindDataFolderAfresh();

@@ -28,9 +28,7 @@ void FillWindow()
     }
     BV_PHASE("file_type");
     DataFolder& data = HeldDataFolder();
-    data = LocateDataRoot();
-    // Before the accounts are listed: a restore a kill interrupted leaves no account half in place.
-    FinishInterruptedRestores(data.root);
+    data = LocateDataFolder();
     if (!IsWinRarInstalled() && !Is360ZipInstalled()) {
         ShowMessage("您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。");
         EndProgram(0);
@@ -41,10 +39,8 @@ void FillWindow()
         EndProgram(0);
     }
     BV_PHASE("data_root");
-    const Text located = data.root;
-    ScanAccounts(&data);
+    ScanDataFolder(&data);
     BV_PHASE("scan");
-    if (!TextEquals(located, data.root)) FinishInterruptedRestores(data.root);
     TidyRestoreArea(data.root, WidenPath(data.root));
     FillAccountBox(Text());
     BV_PHASE("box_filled");

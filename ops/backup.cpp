@@ -39,10 +39,7 @@ BackupOutcome FromFault(const Text& account, const WidePath& accountFolder, cons
 {
     if (fault.error == kStoppedOnRequest) return Ended(BackupResult::Stopped);
     // Named as the user knows it: below the account, not below the program's own copy.
-    std::wstring shown = fault.path.compare(0, accountFolder.size(), accountFolder) == 0
-                             ? fault.path.substr(std::min(fault.path.size(), accountFolder.size() + 1))
-                             : LeafOf(fault.path);
-    return Ended(BackupResult::TakeAsideFailed, account, shown, fault.error);
+    return Ended(BackupResult::TakeAsideFailed, account, PathBelow(accountFolder, fault.path), fault.error);
 }
 
 // What the archiver packs: the account itself, or a copy of it aside without the pictures. The

@@ -165,10 +165,7 @@ bool CarryNewerFiles(Restore& r)
     r.watch->EnterStep(JobStep::Carrying);
     TreeFault fault;
     if (CarryMissingEntries(current, r.incoming, r.unpacked, IsCompanionOfRestoredDatabase, &fault, r.watch)) return true;
-    std::wstring file = fault.path.compare(0, current.size(), current) == 0
-                            ? fault.path.substr(std::min(fault.path.size(), current.size() + 1))
-                            : LeafOf(fault.path);
-    return r.Fail(RestoreResult::CarryFailed, file, fault.error);
+    return r.Fail(RestoreResult::CarryFailed, PathBelow(current, fault.path), fault.error);
 }
 
 bool SwapIn(Restore& r, const WidePath& dataArea)
@@ -265,8 +262,7 @@ RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& da
         outcome.result = RestoreResult::SwapFailed;
         return outcome;
     }
-    // The copy is the account again: its note goes with it.
-    RemoveFileName(kept + L".note");
+    ForgetKeptCopy(kept);
     outcome.result = RestoreResult::Done;
     return outcome;
 }

@@ -101,6 +101,8 @@ void NoteKeptCopy(const WidePath& copy, const Text& from)
     WriteFileWhole(NoteOf(copy), JoinTexts("when=", LocalTimeText(), "\r\nfrom=", from, "\r\n"));
 }
 
+void ForgetKeptCopy(const WidePath& copy) { RemoveFileName(NoteOf(copy)); }
+
 std::vector<KeptCopy> KeptCopiesOf(const WidePath& root, const std::wstring& account)
 {
     std::vector<KeptCopy> kept;

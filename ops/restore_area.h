@@ -32,6 +32,8 @@ struct KeptCopy {
 WidePath NextKeptCopy(const WidePath& root, KeptKind kind, const std::wstring& account);
 // The note beside a copy just set aside (its time, and the backup that replaced it).
 void NoteKeptCopy(const WidePath& copy, const Text& from);
+// A copy that is the account again (an undo put it back): its note goes.
+void ForgetKeptCopy(const WidePath& copy);
 // Every copy kept of an account, of both kinds, newest first.
 std::vector<KeptCopy> KeptCopiesOf(const WidePath& root, const std::wstring& account);
 // Once a restore has succeeded: of each account, the newest kKeptCopiesPerKind copies of each kind stay.

@@ -36,11 +36,6 @@ SysStatus OpenForReading(const WidePath& path, FileHandle* file)
     return Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, file);
 }
 
-SysStatus OpenUnshared(const WidePath& path, FileHandle* file)
-{
-    return Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, file);
-}
-
 SysStatus OpenUnsharedTransient(const WidePath& path, FileHandle* file)
 {
     return Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, file);

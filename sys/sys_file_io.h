@@ -25,9 +25,7 @@ private:
 
 SysStatus OpenForReading(const WidePath& path, FileHandle* file);  // others may read too
 // Opened for reading and writing with no sharing at all, made when missing: while it is held, no
-// other process (of any user) can open it.
-SysStatus OpenUnshared(const WidePath& path, FileHandle* file);
-// As OpenUnshared, and the file goes when the handle is closed.
+// other process (of any user) can open it. The file goes when the handle is closed.
 SysStatus OpenUnsharedTransient(const WidePath& path, FileHandle* file);
 SysStatus WriteAll(FileHandle& file, const void* bytes, size_t count);
 SysStatus FlushToDisk(FileHandle& file);

@@ -22,15 +22,6 @@ Text WithoutExtension(const Text& path)
     return dot > nameStart ? LeftText(path, dot - 1) : path;
 }
 
-bool PathBelowFolder(const Text& path, const Text& name, Text* rest)
-{
-    int slash = FindText(path, "\\");
-    Text first = slash == -1 ? path : LeftText(path, slash - 1);
-    if (!TextEquals(LowerText(first), LowerText(name))) return false;
-    *rest = slash == -1 ? Text() : MidText(path, slash + 1, TextLength(path));
-    return true;
-}
-
 Text ExpandEnvironmentText(const Text& text)
 {
     // The size the call asks for may count characters rather than bytes, too few for double-byte

@@ -11,10 +11,5 @@ Text FileNamePart(const Text& path);
 // file name, is not one. E:\my.backups\12345.old.qq -> E:\my.backups\12345.old
 Text WithoutExtension(const Text& path);
 
-// A relative path ("nt_qq\nt_data\Pic") seen from inside its first folder, when that folder is
-// name (letter case ignored, as the file system does): true with *rest "nt_data\Pic" for name
-// "NT_QQ", true with *rest empty for a path that is name itself; false for any other first folder.
-bool PathBelowFolder(const Text& path, const Text& name, Text* rest);
-
 // "%NAME%" parts replaced by the variables' values; a text without them comes back unchanged.
 Text ExpandEnvironmentText(const Text& text);

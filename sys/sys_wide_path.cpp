@@ -72,6 +72,14 @@ std::wstring ShownPath(const WidePath& path)
     return path;
 }
 
+std::wstring PathBelow(const WidePath& root, const WidePath& path)
+{
+    if (path == root) return std::wstring();
+    if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == L'\\')
+        return path.substr(root.size() + 1);
+    return LeafOf(path);
+}
+
 bool ExactAnsiOf(const std::wstring& wide, Text* ansi) { return WideToAnsi(wide, ansi); }
 
 Text NarrowForMessage(const std::wstring& wide)

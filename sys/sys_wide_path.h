@@ -14,7 +14,10 @@ WidePath LongPathForm(const std::wstring& fullPath);
 WidePath JoinPath(const WidePath& folder, const std::wstring& name);  // name may hold "\"
 WidePath ParentOf(const WidePath& path);  // before the last "\"; empty when there is none
 std::wstring LeafOf(const WidePath& path);  // after the last "\"
-std::wstring ShownPath(const WidePath& path);  // without the long-path prefix, as a user reads it
+std::wstring ShownPath(const WidePath& path);
+// path as seen from root ("Msg\a.db" for root + "\Msg\a.db"); empty for root itself, and the
+// last name of a path that lies elsewhere.
+std::wstring PathBelow(const WidePath& root, const WidePath& path);  // without the long-path prefix, as a user reads it
 
 std::wstring WidenText(const Text& text);  // an ANSI text as UTF-16
 // The ANSI bytes of a wide text when the code page holds every character of it, exactly.
