@@ -135,6 +135,16 @@ def main():
         rows.append((figure, f"{ours:.{digits}f} {unit}", f"{base:.{digits}f} {unit} ({baseline_name})",
                      f"{ratio:.2f}×", f"≤ {limit:.2f}× {verdict(ratio, limit)}"))
 
+    # A part's share of a whole; strict: the target is "below", not "at most".
+    def share_row(key, figure, whole_name, limit, strict=False):
+        if key not in results:
+            return
+        part, whole, _ = results[key]
+        share = part / whole if whole > 0 else float("inf")
+        met = share < limit if strict else share <= limit
+        rows.append((figure, f"{part:.1f} ms", f"{whole:.0f} ms ({whole_name})", f"{share * 100:.2f}%",
+                     f"{'<' if strict else '≤'} {limit * 100:g}% {'met' if met else '**missed**'}"))
+
     mb = machine.get("data", "?")
     bare = "bare window, same nine controls"
     ratio_row("startup_2", "Start-up to a filled window, 2 accounts", bare, 1.15, 0)
@@ -149,12 +159,8 @@ def main():
     ratio_row("scan", "ScanAccounts over 10,000 folders", "bare FindFirstFile loop", 1.5, 2)
     ratio_row("backup_unticked", f"Backup, box unticked ({mb})", "stand-in WinRAR alone", 1.05, 2)
     ratio_row("backup_ticked", "Backup, box ticked (Image left out)", "stand-in WinRAR alone, same files", 1.10, 2)
-    if "backup_verify" in results:
-        verify, backup, _ = results["backup_verify"]
-        share = verify / backup if backup > 0 else float("inf")
-        rows.append(("Verifying a backup (the account's walk, the new backup's directory, the comparison)",
-                     f"{verify:.1f} ms", f"{backup:.0f} ms (the whole unticked backup)", f"{share * 100:.2f}%",
-                     f"≤ 3% {'met' if share <= 0.03 else '**missed**'}"))
+    share_row("backup_verify", "Verifying a backup (the account's walk, the new backup's directory, the comparison)",
+              "the whole unticked backup", 0.03)
     if "staging_copied" in results:
         copied = results["staging_copied"][0]
         rows.append(("File data copied to leave Image out", f"{copied:.0f} bytes", "0 bytes", "–",
@@ -162,18 +168,10 @@ def main():
     ratio_row("restore", "Restore of the unticked backup", "stand-in WinRAR unpacking alone", 1.05, 2)
     ratio_row("restore_aside", "Restore, checked, compared and carried across", "stand-in WinRAR unpacking the "
               "same backup into an empty folder", 1.10, 2)
-    if "restore_lock_journal" in results:
-        cost, restore, _ = results["restore_lock_journal"]
-        share = cost / restore if restore > 0 else float("inf")
-        rows.append(("The data folder's lock and the swap's journal written through", f"{cost:.1f} ms",
-                     f"{restore:.0f} ms (the whole restore)", f"{share * 100:.2f}%",
-                     f"≤ 2% {'met' if share <= 0.02 else '**missed**'}"))
-    if "archive_check" in results:
-        check, unpack, _ = results["archive_check"]
-        share = check / unpack if unpack > 0 else float("inf")
-        rows.append(("Archive check before the restore (its directory only)", f"{check:.1f} ms",
-                     f"{unpack:.0f} ms (stand-in WinRAR unpacking alone)", f"{share * 100:.2f}%",
-                     f"< 2% {'met' if share < 0.02 else '**missed**'}"))
+    share_row("restore_lock_journal", "The data folder's lock and the swap's journal written through",
+              "the whole restore", 0.02)
+    share_row("archive_check", "Archive check before the restore (its directory only)",
+              "stand-in WinRAR unpacking alone", 0.02, strict=True)
     if "restore_kept" in results:
         kept, account, _ = results["restore_kept"]
         rows.append(("Extra disk the kept copy of the replaced account takes", f"{kept / 2**20:.0f} MB",

@@ -47,6 +47,14 @@ ProgressParts PartsOf(HWND progress)
     return parts;
 }
 
+void ExpectProgramQuestion(const MessageBoxInfo& box, const std::string& text)
+{
+    EXPECT_EQ(box.title, kMessageTitle);
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.buttons.size(), 2u);
+    EXPECT_FALSE(box.hasIcon);
+}
+
 bool IsDisabled(HWND window) { return (GetWindowLongPtrA(window, GWL_STYLE) & WS_DISABLED) != 0; }
 
 COLORREF SkinSourceColour(const std::string& name)

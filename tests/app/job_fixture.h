@@ -5,6 +5,9 @@
 #include <vector>
 #include "app_fixture.h"
 
+// A question of the program's own: its message box with OK and Cancel, the program's title, no icon.
+void ExpectProgramQuestion(const MessageBoxInfo& box, const std::string& text);
+
 extern const char* const kProgressClass;
 extern const char* const kStopAndCloseQuestion;
 const DWORD kWait = 30000;

@@ -123,10 +123,7 @@ TEST_P(CloseDuringJobTest, AsksFirstAndClosesOnlyOnceTheJobHasStopped)
     AskToClose(main, c.way);
     MessageBoxInfo box;
     ASSERT_TRUE(WaitForMessageBox(host.program.pid, kWait, &box));
-    EXPECT_EQ(box.title, kMessageTitle);
-    EXPECT_EQ(box.text, kStopAndCloseQuestion);
-    EXPECT_EQ(box.buttons.size(), 2u);
-    EXPECT_FALSE(box.hasIcon);
+    ExpectProgramQuestion(box, kStopAndCloseQuestion);
     EXPECT_TRUE(IsWindow(main)) << "closed before the answer";
     PressDialogButton(box.hwnd, c.answer);
     if (c.answer == IDOK) {

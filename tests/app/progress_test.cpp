@@ -188,10 +188,7 @@ TEST(ProgressWindow, TheJobsQuestionsWaitForTheUsersAnswer)
         }
         MessageBoxInfo box;
         ASSERT_TRUE(WaitForMessageBox(host.program.pid, kWait, &box));
-        EXPECT_EQ(box.title, kMessageTitle);
-        EXPECT_EQ(box.text, question);
-        EXPECT_EQ(box.buttons.size(), 2u);
-        EXPECT_FALSE(box.hasIcon);
+        ExpectProgramQuestion(box, question);
         Sleep(300);
         EXPECT_EQ(host.Record(), "start\n") << "the job went on before the answer";
         PressDialogButton(box.hwnd, c.answer);

@@ -193,14 +193,23 @@ bool GetRegistryRaw(HKEY root, const std::string& subKey, const std::string& val
     return found;
 }
 
-int RunToEnd(const std::string& commandLine, DWORD timeoutMs)
+int RunToEnd(const std::string& commandLine, DWORD timeoutMs) { return RunToEnd(commandLine, timeoutMs, nullptr); }
+
+int RunToEnd(const std::string& commandLine, DWORD timeoutMs, HANDLE standardError)
 {
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
+    if (standardError) {
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = standardError;
+    }
     PROCESS_INFORMATION process = {};
     std::vector<char> line(commandLine.begin(), commandLine.end());
     line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, standardError != nullptr, 0, nullptr, nullptr, &startup,
+                        &process))
         return -1;
     DWORD code = static_cast<DWORD>(-1);
     if (WaitForSingleObject(process.hProcess, timeoutMs) == WAIT_OBJECT_0) {

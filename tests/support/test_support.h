@@ -61,3 +61,5 @@ bool GetRegistryRaw(HKEY root, const std::string& subKey, const std::string& val
 
 // Runs a command line to its end; returns its exit code, or -1 when it could not be started.
 int RunToEnd(const std::string& commandLine, DWORD timeoutMs = 60000);
+// The same, with the program's standard error written to an inheritable handle of the caller's.
+int RunToEnd(const std::string& commandLine, DWORD timeoutMs, HANDLE standardError);
