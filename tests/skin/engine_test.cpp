@@ -177,6 +177,8 @@ TEST_F(SkinEngine, ControlsStillWorkWithMouseAndKeyboard)
         << "Esc closes the opened list";
 
     ClickAt(CentreOf(sample.edit));
+    // The keys go where the focus is once the click has been handled, not before.
+    EXPECT_TRUE(PumpUntil([&] { return GetFocus() == sample.edit; }, 3000)) << "a click on the edit box focuses it";
     for (WORD key : {'A', 'B', '1'}) TypeKey(key);
     EXPECT_TRUE(PumpUntil([&] {
         char text[16] = {};
