@@ -108,12 +108,30 @@ winepath_of() { echo "Z:$(echo "$1" | sed 's#/#\\#g')"; }
 
 bv_wine_up() {
   if [ -z "${DISPLAY:-}" ]; then
-    local n=97
-    while [ -e /tmp/.X11-unix/X$n ]; do n=$((n + 1)); done
-    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    # The server picks a free display itself and tells us which: a display number is also an
+    # abstract socket, which another root or container on this machine holds unseen.
+    local fd_file
+    fd_file=$(mktemp)
+    Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$fd_file" 2>/dev/null &
     bv_started_xvfb=$!
+    local n=""
+    for _ in $(seq 100); do
+      n=$(head -n1 "$fd_file" 2>/dev/null || true)
+      [ -n "$n" ] && break
+      kill -0 "$bv_started_xvfb" 2>/dev/null || break
+      sleep 0.1
+    done
+    rm -f "$fd_file"
+    if [ -z "$n" ]; then
+      echo "wine-env: Xvfb did not start (no display number reported)" >&2
+      return 1
+    fi
     export DISPLAY=":$n"
-    for _ in $(seq 50); do [ -e /tmp/.X11-unix/X$n ] && break; sleep 0.1; done
+    # The server answering there must be the one we started.
+    if ! xdpyinfo >/dev/null 2>&1 || ! kill -0 "$bv_started_xvfb" 2>/dev/null; then
+      echo "wine-env: the X server on $DISPLAY is not answering" >&2
+      return 1
+    fi
   fi
   bv_prepare_prefix
   wineserver -p
