@@ -18,6 +18,6 @@ cmake -S . -B "$tree" -DCMAKE_TOOLCHAIN_FILE="cmake/mingw-$BV_ARCH.cmake" -DCMAK
 cmake --build "$tree" -j"$(nproc)" ${BV_TARGETS:+--target $BV_TARGETS}
 
 export WINEPREFIX="${BV_PREFIX:-$root/build/wineprefix-$BV_ARCH}"
-bv_wine_up
+bv_wine_up own-display
 cd "$tree"
 ctest --output-on-failure -j2 "$@"

@@ -1,5 +1,5 @@
 # Sourced by the scripts that run programs under Wine: the private prefix, the GBK code page,
-# a display (Xvfb when there is none) and one persistent wineserver for the whole run.
+# a display (an Xvfb of the run's own for the tests) and one persistent wineserver for the whole run.
 # Needs WINEPREFIX set by the caller; defines bv_wine_up and bv_wine_down.
 
 export LANG=zh_CN.UTF-8
@@ -9,6 +9,8 @@ export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 export WINEARCH=win64
 
 bv_started_xvfb=""
+bv_started_server=""
+bv_display_dir=""
 
 # Whether this machine can run 32-bit Windows programs (it needs 32-bit Linux processes).
 bv_can_run_win32() {
@@ -106,43 +108,91 @@ REG
 
 winepath_of() { echo "Z:$(echo "$1" | sed 's#/#\\#g')"; }
 
-bv_wine_up() {
-  if [ -z "${DISPLAY:-}" ]; then
-    # The server picks a free display itself and tells us which: a display number is also an
-    # abstract socket, which another root or container on this machine holds unseen.
-    local fd_file
-    fd_file=$(mktemp)
-    Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$fd_file" 2>/dev/null &
-    bv_started_xvfb=$!
-    local n=""
-    for _ in $(seq 100); do
-      n=$(head -n1 "$fd_file" 2>/dev/null || true)
-      [ -n "$n" ] && break
-      kill -0 "$bv_started_xvfb" 2>/dev/null || break
-      sleep 0.1
-    done
-    rm -f "$fd_file"
-    if [ -z "$n" ]; then
-      echo "wine-env: Xvfb did not start (no display number reported)" >&2
-      return 1
-    fi
-    export DISPLAY=":$n"
-    # The server answering there must be the one we started.
-    if ! xdpyinfo >/dev/null 2>&1 || ! kill -0 "$bv_started_xvfb" 2>/dev/null; then
-      echo "wine-env: the X server on $DISPLAY is not answering" >&2
-      return 1
-    fi
+# This run's own X server: the server picks a free display itself and tells us which (a display
+# number is also an abstract socket, which another root or container on this machine holds
+# unseen), and it lets in only clients with this run's random cookie, so an answer from the display
+# is an answer from our server and no other run can draw on it.
+bv_start_display() {
+  bv_display_dir=$(mktemp -d /tmp/bv-display.XXXXXX)
+  local cookie
+  cookie=$(mcookie)
+  : >"$bv_display_dir/server-auth"
+  : >"$bv_display_dir/client-auth"
+  xauth -q -f "$bv_display_dir/server-auth" add :0 . "$cookie"
+  mkfifo "$bv_display_dir/number"
+  Xvfb -displayfd 3 -auth "$bv_display_dir/server-auth" -screen 0 1024x768x24 -nolisten tcp \
+       3>"$bv_display_dir/number" >"$bv_display_dir/xvfb.log" 2>&1 </dev/null &
+  bv_started_xvfb=$!
+  local n=""
+  # The number comes once the server listens; an end of file, when it could not start.
+  read -r -t 60 n <"$bv_display_dir/number" || true
+  if [ -z "$n" ]; then
+    echo "wine-env: Xvfb could not start a display of its own; its log ($bv_display_dir/xvfb.log):" >&2
+    sed 's/^/  /' "$bv_display_dir/xvfb.log" >&2
+    return 1
   fi
+  export DISPLAY=":$n" XAUTHORITY="$bv_display_dir/client-auth"
+  xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+  if ! kill -0 "$bv_started_xvfb" 2>/dev/null || ! xdpyinfo >/dev/null 2>&1; then
+    echo "wine-env: the display $DISPLAY that our Xvfb reported does not answer with our cookie" >&2
+    return 1
+  fi
+}
+
+# The process id of the wineserver of $WINEPREFIX, if one runs: a wineserver works in the folder
+# named after its prefix's device and inode.
+bv_prefix_server() {
+  local name pid
+  name="server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")"
+  for pid in $(pgrep -x 'wineserver(32|64)?'); do
+    [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$name" ] && { echo "$pid"; return 0; }
+  done
+  return 0
+}
+
+# Up to 60 s for a window of that name on our display.
+bv_wait_for_x_window() {
+  local _
+  for _ in $(seq 600); do
+    xwininfo -name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  echo "wine-env: no window \"$1\" appeared on $DISPLAY" >&2
+  return 1
+}
+
+# Takes the prefix for this run: a second run in the same build folder waits for the first, as
+# both would share one wineserver and its desktop.
+bv_lock_prefix() {
+  mkdir -p "$WINEPREFIX"
+  exec {bv_prefix_lock}>"$WINEPREFIX.lock"
+  if ! flock -n "$bv_prefix_lock"; then
+    echo "wine-env: another run uses $WINEPREFIX; waiting for it to end"
+    flock "$bv_prefix_lock"
+  fi
+}
+
+# own-display: always a display of the run's own, also where $DISPLAY is set (the tests).
+bv_wine_up() {
+  if [ "${1:-}" = own-display ] || [ -z "${DISPLAY:-}" ]; then bv_start_display || return 1; fi
+  bv_lock_prefix
   bv_prepare_prefix
-  wineserver -p
+  # A wineserver already running for this prefix is not this run's (the lock says no run holds
+  # it): it is used, and left running at the end.
+  [ -n "$(bv_prefix_server)" ] || bv_started_server=1
+  wineserver -p {bv_prefix_lock}>&-
   # Start the prefix's services and its desktop now, detached from our output: a test's wine
   # process would otherwise hand them the pipes CTest reads, and CTest would wait for them.
-  "$(bv_wine_loader)" wineboot >/dev/null 2>&1 </dev/null || true
-  setsid "$(bv_wine_loader)" explorer /desktop=Default,1024x768 >/dev/null 2>&1 </dev/null &
-  sleep 1
+  "$(bv_wine_loader)" wineboot >/dev/null 2>&1 </dev/null {bv_prefix_lock}>&- || true
+  setsid "$(bv_wine_loader)" explorer /desktop=Default,1024x768 >/dev/null 2>&1 </dev/null {bv_prefix_lock}>&- &
+  bv_wait_for_x_window "Default - Wine desktop"
 }
 
 bv_wine_down() {
-  if [ -n "${WINEPREFIX:-}" ]; then wineserver -k >/dev/null 2>&1 || true; fi
-  if [ -n "$bv_started_xvfb" ]; then kill "$bv_started_xvfb" 2>/dev/null || true; fi
+  if [ -n "$bv_started_server" ]; then wineserver -k >/dev/null 2>&1 || true; fi
+  if [ -n "$bv_started_xvfb" ]; then
+    kill "$bv_started_xvfb" 2>/dev/null || true
+    wait "$bv_started_xvfb" 2>/dev/null || true
+  fi
+  [ -z "$bv_display_dir" ] || rm -rf "$bv_display_dir"
 }

@@ -59,16 +59,16 @@ TEST(JobWindow, ChoicesAreDisabledAndShownSoOnlyDuringTheJob)
     ASSERT_TRUE(main);
     const int choices[] = {AccountComboId, BackupButtonId, RestoreButtonId};
     Screen before, during;
-    ASSERT_TRUE(CaptureScreen("job-before", &before));
+    ASSERT_TRUE(BringToFront(main));
+    ASSERT_TRUE(CaptureScreen("job-before", &before, main));
     ClickButton(GetDlgItem(main, BackupButtonId));
     HWND progress = host.WaitForProgress();
     ASSERT_TRUE(progress);
-    Sleep(300);  // a few ticks: the bar and the step drawn
-    ASSERT_TRUE(CaptureScreen("job-progress-over-main", &during));
+    PaintNow(progress);
+    ASSERT_TRUE(CaptureMovingScreen("job-progress-over-main", &during));
     // Put aside, as a user drags it, so that what differs is the window's own painting.
     SetWindowPos(progress, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    Sleep(300);
-    ASSERT_TRUE(CaptureScreen("job-choices-disabled", &during));
+    ASSERT_TRUE(CaptureScreen("job-choices-disabled", &during, main));
     RECT aside = ScreenRect(progress), overlap;
     for (int id : choices) {
         SCOPED_TRACE(id);

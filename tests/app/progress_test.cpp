@@ -97,9 +97,8 @@ TEST(ProgressWindow, ShowsTheStepAndHowFarInTheSkinsColoursAndMovesWithoutATotal
     ProgressParts parts = PartsOf(progress);
     ASSERT_TRUE(parts.label && parts.bar);
     ASSERT_TRUE(WaitForText(parts.label, "正在校验备份文件……"));
-    Sleep(300);
     Screen quarter;
-    ASSERT_TRUE(CaptureScreen("job-bar-quarter", &quarter));
+    ASSERT_TRUE(CaptureScreen("job-bar-quarter", &quarter, progress));
     RECT bar = ScreenRect(parts.bar);
     int middle = (bar.top + bar.bottom) / 2;
     EXPECT_EQ(quarter.At(bar.left, middle), SkinSourceColour("edit_border"));
@@ -109,9 +108,11 @@ TEST(ProgressWindow, ShowsTheStepAndHowFarInTheSkinsColoursAndMovesWithoutATotal
     ASSERT_TRUE(host.WaitForLine("step 6"));
     ASSERT_TRUE(WaitForText(parts.label, "正在解压……"));
     Screen first, later;
-    ASSERT_TRUE(CaptureScreen("job-bar-moving-1", &first));
-    Sleep(400);
-    ASSERT_TRUE(CaptureScreen("job-bar-moving-2", &later));
+    ASSERT_TRUE(CaptureMovingScreen("job-bar-moving-1", &first));
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWait;) {
+        ASSERT_TRUE(CaptureMovingScreen("job-bar-moving-2", &later));
+        if (DifferingShare(first, later, bar) > 0.0) break;
+    }
     EXPECT_GT(DifferingShare(first, later, bar), 0.0) << "the bar stood still";
     EXPECT_GT(ShareOfRow(later, bar, SkinSourceColour("frame_inner_active")), 0.0);
     EXPECT_TRUE(host.WaitForLine("ended 1 gone"));

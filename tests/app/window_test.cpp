@@ -162,8 +162,8 @@ TEST_F(MainWindowTest, ScreenshotOfTheFilledWindow)
 {
     std::string path = BinDir() + "\\app_main_window.png";
     DeleteFileA(path.c_str());
-    SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
-    Sleep(500);  // the desktop's own drawing of the frame
+    ASSERT_TRUE(BringToFront(window_));
+    ASSERT_TRUE(PaintNow(window_));
     ASSERT_TRUE(SaveScreenshot(path));
 }
 

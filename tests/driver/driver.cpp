@@ -89,6 +89,8 @@ std::vector<char> EnvironmentWith(const std::vector<std::string>& extra)
     return environment;
 }
 
+// Waits for a state, handling the calling thread's messages meanwhile: a test's own windows go
+// on answering and painting while it waits.
 template <class Find>
 auto Poll(DWORD timeoutMs, Find find) -> decltype(find())
 {
@@ -96,7 +98,12 @@ auto Poll(DWORD timeoutMs, Find find) -> decltype(find())
     for (;;) {
         auto found = find();
         if (found || GetTickCount() - start >= timeoutMs) return found;
-        Sleep(50);
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG message;
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
+        }
     }
 }
 
@@ -238,6 +245,11 @@ void PressDialogButton(HWND dialog, int id)
 
 void CloseDialog(HWND dialog) { PostMessageA(dialog, WM_CLOSE, 0, 0); }
 
+bool WaitForWindowGone(HWND window, DWORD timeoutMs)
+{
+    return Poll(timeoutMs, [&] { return !IsWindow(window); });
+}
+
 HWND WaitForFileDialog(DWORD pid, DWORD timeoutMs)
 {
     return Poll(timeoutMs, [&]() -> HWND {
@@ -300,37 +312,79 @@ bool CancelFileDialog(DWORD pid, DWORD timeoutMs)
     return true;
 }
 
-bool SaveScreenshot(const std::string& windowsPath)
+namespace {
+
+std::string UnixPathOf(const std::string& windowsPath)
 {
-    // Wine tells the Unix path of a Windows one; import runs as a Unix program from a Windows one.
     using UnixNameFunction = char*(CDECL*)(const WCHAR*);
     HMODULE kernel = GetModuleHandleA("kernel32.dll");
     auto unixName = reinterpret_cast<UnixNameFunction>(
         reinterpret_cast<void*>(GetProcAddress(kernel, "wine_get_unix_file_name")));
-    if (!unixName) return false;
+    if (!unixName) return std::string();
     int wideLength = MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, nullptr, 0);
     std::vector<WCHAR> wide(wideLength);
     MultiByteToWideChar(CP_ACP, 0, windowsPath.c_str(), -1, wide.data(), wideLength);
     char* unixPath = unixName(wide.data());
-    if (!unixPath) return false;
-    std::string command = std::string("/usr/bin/import -window root \"") + unixPath + "\"";
+    if (!unixPath) return std::string();
+    std::string path = unixPath;
     HeapFree(GetProcessHeap(), 0, unixPath);
-    // The Unix path is UTF-8; pass it through the wide call so that no code page is in between.
+    return path;
+}
+
+}  // namespace
+
+bool SaveScreenshot(const std::string& windowsPath)
+{
+    // Wine tells the Unix path of a Windows one; import runs as a Unix program from a Windows one.
+    std::string unixPath = UnixPathOf(windowsPath);
+    size_t dot = windowsPath.find_last_of('.');
+    if (unixPath.empty() || dot == std::string::npos) return false;
+    // Wine does not wait for a Unix program to end: import writes beside the picture and the
+    // picture appears, by a rename, only whole.
+    std::string partial = windowsPath.substr(0, dot) + "-partial" + windowsPath.substr(dot);
+    std::string unixPartial = UnixPathOf(partial);
+    DeleteFileA(windowsPath.c_str());
+    DeleteFileA(partial.c_str());
+    std::string command = "/bin/sh -c \"/usr/bin/import -window root \\\"$0\\\" && mv -f \\\"$0\\\" \\\"$1\\\"\" \"" +
+                          unixPartial + "\" \"" + unixPath + "\"";
+    // The Unix paths are UTF-8; pass them through the wide call so that no code page is in between.
     int commandLength = MultiByteToWideChar(CP_UTF8, 0, command.c_str(), -1, nullptr, 0);
     std::vector<WCHAR> commandWide(commandLength);
     MultiByteToWideChar(CP_UTF8, 0, command.c_str(), -1, commandWide.data(), commandLength);
+    // Its own standard handles: a Unix program given the test's would share its output.
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    HANDLE nothing = CreateFileA("NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                 OPEN_EXISTING, 0, nullptr);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = startup.hStdOutput = startup.hStdError = nothing;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, commandWide.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return false;
-    WaitForSingleObject(process.hProcess, 30000);
+    BOOL started =
+        CreateProcessW(nullptr, commandWide.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process);
+    CloseHandle(nothing);
+    if (!started) return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    // Wine does not wait for a Unix process to end; the picture is there once import has written it.
-    for (int i = 0; i < 200 && GetFileAttributesA(windowsPath.c_str()) == INVALID_FILE_ATTRIBUTES; i++) Sleep(100);
-    Sleep(200);
-    return GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return Poll(30000, [&] { return GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES; });
+}
+
+bool BringToFront(HWND window, DWORD timeoutMs)
+{
+    HWND top = GetAncestor(window, GA_ROOT);
+    return Poll(timeoutMs, [&] {
+        if (GetForegroundWindow() == top) return true;
+        SetForegroundWindow(top);
+        return false;
+    });
+}
+
+bool PaintNow(HWND window)
+{
+    if (!IsWindow(window)) return false;
+    RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    return true;
 }
 
 std::vector<std::string> ComboItems(HWND combo)

@@ -50,6 +50,8 @@ struct MessageBoxInfo {
 bool WaitForMessageBox(DWORD pid, DWORD timeoutMs, MessageBoxInfo* info);
 void PressDialogButton(HWND dialog, int id);  // IDOK, IDCANCEL, ...
 void CloseDialog(HWND dialog);                // WM_CLOSE, as the close box does
+// Whether the window went (closed or destroyed) within the time.
+bool WaitForWindowGone(HWND window, DWORD timeoutMs);
 
 // Types a path into the Open/Save dialog of the process and accepts it; false when no dialog
 // appeared in time. Cancel presses the dialog's Cancel button.
@@ -58,5 +60,12 @@ bool CancelFileDialog(DWORD pid, DWORD timeoutMs);
 HWND WaitForFileDialog(DWORD pid, DWORD timeoutMs);
 std::string FileDialogName(HWND dialog);  // the name the dialog shows in its file-name box
 
-// Saves a PNG of the whole screen (Xvfb + import) to a Windows path; false when it failed.
+// Saves a picture of the whole screen (Xvfb + import) to a Windows path, its format by its
+// extension; false when it failed.
 bool SaveScreenshot(const std::string& windowsPath);
+
+// Brings the window's top-level window to the front; false when it is not the foreground window
+// within the time.
+bool BringToFront(HWND window, DWORD timeoutMs = 10000);
+// Has the window and its children paint what they still owe now, and the drawing flushed.
+bool PaintNow(HWND window);

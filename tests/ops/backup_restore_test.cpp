@@ -143,7 +143,7 @@ TEST_F(BackupRestore, RunningQqIsEndedOnlyWhenTheUserAgrees)
 {
     Program qq = StartProgram("\"" + BinPath("standin\\qq\\QQ.exe") + "\"");
     ASSERT_NE(qq.process, nullptr);
-    Sleep(500);
+    WaitForInputIdle(qq.process, 10000);
     StartWindow();
     Click("备份数据");
     EXPECT_EQ(NextMessage(false), kBackupPrompt);

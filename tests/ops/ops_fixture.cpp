@@ -119,7 +119,7 @@ bool OpsWorld::WaitForProgramMessage(MessageBoxInfo* box, DWORD timeoutMs)
         }
         if (IsReplaceQuestion(*box)) {  // the save dialog's own question before replacing a file
             PressDialogButton(box->hwnd, IDYES);
-            Sleep(300);
+            WaitForWindowGone(box->hwnd, timeoutMs);
             continue;
         }
         EXPECT_EQ(box->title, "信息：");
@@ -134,7 +134,7 @@ std::string OpsWorld::NextMessage(bool pressOk, DWORD timeoutMs)
     MessageBoxInfo box;
     if (!WaitForProgramMessage(&box, timeoutMs)) return "<no message>";
     PressDialogButton(box.hwnd, pressOk ? IDOK : IDCANCEL);
-    Sleep(200);
+    WaitForWindowGone(box.hwnd, timeoutMs);
     return box.text;
 }
 

@@ -46,15 +46,12 @@ RECT BottomBorder(HWND window)
 TEST_F(SkinEngine, AWindowMadeAfterTheAttachLooksLikeOneMadeBefore)
 {
     ASSERT_EQ(Attach(), 0);
-    Pump(400);
     RECT place = ScreenRect(sample.window);
     Screen before, after;
-    ASSERT_TRUE(CaptureScreen("cache-made-before", &before));
+    ASSERT_TRUE(CaptureScreen("cache-made-before", &before, sample.window));
     DestroyWindow(sample.window);
-    Pump(100);
-    sample = CreateSampleWindow();
-    Pump(400);
-    ASSERT_TRUE(CaptureScreen("cache-made-after", &after));
+    ASSERT_TRUE(MakeSample());
+    ASSERT_TRUE(CaptureScreen("cache-made-after", &after, sample.window));
     EXPECT_EQ(DifferingShare(before, after, place), 0.0);
 }
 
@@ -62,17 +59,15 @@ TEST_F(SkinEngine, ASecondAttachRepaintsWithTheNewSkin)
 {
     const COLORREF green = RGB(0, 200, 0), red = RGB(200, 0, 0), blue = RGB(0, 0, 200);
     ASSERT_EQ(Attach(), 0);
-    Pump(400);
     Screen first, second;
-    ASSERT_TRUE(CaptureScreen("cache-first-skin", &first));
+    ASSERT_TRUE(CaptureScreen("cache-first-skin", &first, sample.window));
 
     std::vector<unsigned char> image = EmbeddedImage();
     SetColour(image, ComboFaceIndex, green);
     SetColour(image, FrameInnerActiveIndex, red);
     PaintButtonPicture(image, blue);
     ASSERT_EQ(Attach(image), 0);
-    Pump(400);
-    ASSERT_TRUE(CaptureScreen("cache-second-skin", &second));
+    ASSERT_TRUE(CaptureScreen("cache-second-skin", &second, sample.window));
 
     struct Case { const char* name; RECT area; COLORREF colour; double share; } cases[] = {
         {"combo box face", ScreenRect(sample.combo), green, 0.3},
@@ -89,17 +84,15 @@ TEST_F(SkinEngine, ASecondAttachRepaintsWithTheNewSkin)
 TEST_F(SkinEngine, AButtonComesBackToItsLookWhenTheMouseLeaves)
 {
     ASSERT_EQ(Attach(), 0);
-    SetCursorPos(0, 0);
-    Pump(400);
     RECT button = ScreenRect(sample.backup);
     Screen normal, hot, left;
-    ASSERT_TRUE(CaptureScreen("cache-button-normal", &normal));
-    SetCursorPos((button.left + button.right) / 2, (button.top + button.bottom) / 2);
-    Pump(400);
-    ASSERT_TRUE(CaptureScreen("cache-button-hot", &hot));
-    SetCursorPos(0, 0);
-    Pump(1200);  // the system checks whether the mouse has left at its hover time, 400 ms
-    ASSERT_TRUE(CaptureScreen("cache-button-left", &left));
+    ASSERT_TRUE(CaptureScreen("cache-button-normal", &normal, sample.window));
+    ASSERT_TRUE(PointAt(sample.backup, CentreOf(sample.backup)));
+    // The button follows the pointer once it has seen it move in.
+    EXPECT_TRUE(PumpUntil([&] { return TrackedWindow() == sample.backup; }, 10000)) << "the button saw the pointer";
+    ASSERT_TRUE(CaptureScreen("cache-button-hot", &hot, sample.window));
+    ASSERT_TRUE(ParkPointer());
+    ASSERT_TRUE(CaptureScreen("cache-button-left", &left, sample.window));
     EXPECT_GT(DifferingShare(normal, hot, button), 0.5) << "the hot picture, not only the hot text";
     EXPECT_EQ(DifferingShare(normal, left, button), 0.0) << "the normal look again";
 }
@@ -108,12 +101,11 @@ TEST_F(SkinEngine, ALabelFollowsTheColourItsWindowAnswersNow)
 {
     const COLORREF blue = RGB(0, 0, 255);
     ASSERT_EQ(Attach(), 0);
-    Pump(400);
+    PaintNow(sample.window);
     SetHintColour(blue);
     InvalidateRect(sample.hint, nullptr, FALSE);
-    Pump(400);
     Screen shot;
-    ASSERT_TRUE(CaptureScreen("cache-hint-blue", &shot));
+    ASSERT_TRUE(CaptureScreen("cache-hint-blue", &shot, sample.window));
     RECT hint = ScreenRect(sample.hint);
     EXPECT_GT(CountNear(shot, hint, blue, 40), 100);
     EXPECT_EQ(CountNear(shot, hint, kHintRed, 40), 0);

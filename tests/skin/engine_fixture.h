@@ -7,6 +7,8 @@
 #include "res/skin/skin_ids.h"
 #include "sample_window.h"
 #include "support/test_support.h"
+#include "driver/driver.h"
+#include "user_input.h"
 #include "sys/sys_resource.h"
 
 using AttachFunction = int(__stdcall*)(const void*, unsigned, const char*, int, int, int);
@@ -33,13 +35,36 @@ protected:
         ASSERT_NE(engine, nullptr);
         attach = reinterpret_cast<AttachFunction>(reinterpret_cast<void*>(GetProcAddress(engine, "SkinH_AttachRes")));
         ASSERT_NE(attach, nullptr);
-        sample = CreateSampleWindow();
+        // No control may see the pointer by chance and show its hover look.
+        ASSERT_TRUE(ParkPointer());
+        ASSERT_TRUE(MakeSample());
     }
+    // Nothing reaches the next test: no window, capture or pointer place of this one.
     void TearDown() override
     {
-        if (IsWindow(sample.window)) DestroyWindow(sample.window);
-        Pump(50);
+        ReleaseCapture();
+        EnumThreadWindows(GetCurrentThreadId(), DestroyTopLevel, 0);
+        PumpPending();
         if (engine) FreeLibrary(engine);
+        EXPECT_TRUE(ParkPointer());
+    }
+    // The test's windows, shown or not; the system's own hidden ones (the IME's) stay.
+    static BOOL CALLBACK DestroyTopLevel(HWND window, LPARAM)
+    {
+        char name[64] = {};
+        GetClassNameA(window, name, sizeof name);
+        if (IsWindowVisible(window) || !lstrcmpA(name, "SkinSampleWindow") || !lstrcmpA(name, "#32770"))
+            DestroyWindow(window);
+        return TRUE;
+    }
+
+    // A new sample window, in front and painted.
+    ::testing::AssertionResult MakeSample()
+    {
+        sample = CreateSampleWindow();
+        if (!BringToFront(sample.window)) return ::testing::AssertionFailure() << "the sample window is not in front";
+        PaintNow(sample.window);
+        return ::testing::AssertionSuccess();
     }
 
     std::vector<HWND> All() const

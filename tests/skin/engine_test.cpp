@@ -115,71 +115,43 @@ TEST_F(SkinEngine, UnloadingGivesTheWindowsTheirProceduresBack)
     FreeLibrary(engine);
     engine = nullptr;
     EXPECT_EQ(Procs(), before);
-    Pump(100);  // the windows still paint and answer, with their own procedures
+    // The windows still paint and answer, with their own procedures.
+    RedrawWindow(sample.window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
+    EXPECT_TRUE(PaintNow(sample.window));
     EXPECT_TRUE(IsWindow(sample.window));
-}
-
-void ClickAt(POINT at)
-{
-    SetCursorPos(at.x, at.y);
-    Pump(50);
-    // Both at once: a press may start a loop of the window's own that waits for the release.
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-}
-
-void TypeKey(WORD key)
-{
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = key;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-}
-
-POINT CentreOf(HWND window)
-{
-    RECT rect = ScreenRect(window);
-    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
 TEST_F(SkinEngine, ControlsStillWorkWithMouseAndKeyboard)
 {
     ASSERT_EQ(Attach(), 0);
-    Pump(200);
+    PaintNow(sample.window);
 
-    ClickAt(CentreOf(sample.backup));
+    ASSERT_TRUE(ClickOn(sample.backup, CentreOf(sample.backup)));
     EXPECT_TRUE(PumpUntil([] { return ClicksOf(BackupButtonId) == 1; }, 3000)) << "mouse click on a button";
 
-    ClickAt(CentreOf(sample.check));
+    ASSERT_TRUE(ClickOn(sample.check, CentreOf(sample.check)));
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(sample.check, BM_GETCHECK, 0, 0) == BST_UNCHECKED; }, 3000))
         << "mouse click on the check box";
-    SetFocus(sample.check);
-    TypeKey(VK_SPACE);
+    ASSERT_TRUE(TypeInto(sample.check, {VK_SPACE}));
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(sample.check, BM_GETCHECK, 0, 0) == BST_CHECKED; }, 3000))
         << "space on the check box";
 
-    SetFocus(sample.restore);
-    TypeKey(VK_SPACE);
+    ASSERT_TRUE(TypeInto(sample.restore, {VK_SPACE}));
     EXPECT_TRUE(PumpUntil([] { return ClicksOf(RestoreButtonId) == 1; }, 3000)) << "space on a button";
 
-    SetFocus(sample.combo);
-    TypeKey(VK_DOWN);
+    ASSERT_TRUE(TypeInto(sample.combo, {VK_DOWN}));
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(sample.combo, CB_GETCURSEL, 0, 0) == 1; }, 3000))
         << "arrow key in the drop-down list";
     SendMessageA(sample.combo, CB_SHOWDROPDOWN, TRUE, 0);
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(sample.combo, CB_GETDROPPEDSTATE, 0, 0) != 0; }, 3000));
-    TypeKey(VK_ESCAPE);
+    ASSERT_TRUE(TypeInto(sample.combo, {VK_ESCAPE}));
     EXPECT_TRUE(PumpUntil([&] { return SendMessageA(sample.combo, CB_GETDROPPEDSTATE, 0, 0) == 0; }, 3000))
         << "Esc closes the opened list";
 
-    ClickAt(CentreOf(sample.edit));
+    ASSERT_TRUE(ClickOn(sample.edit, CentreOf(sample.edit)));
     // The keys go where the focus is once the click has been handled, not before.
     EXPECT_TRUE(PumpUntil([&] { return GetFocus() == sample.edit; }, 3000)) << "a click on the edit box focuses it";
-    for (WORD key : {'A', 'B', '1'}) TypeKey(key);
+    ASSERT_TRUE(TypeInto(sample.edit, {'A', 'B', '1'}));
     EXPECT_TRUE(PumpUntil([&] {
         char text[16] = {};
         GetWindowTextA(sample.edit, text, sizeof text);
@@ -190,7 +162,7 @@ TEST_F(SkinEngine, ControlsStillWorkWithMouseAndKeyboard)
 TEST_F(SkinEngine, CaptionButtonsAreOursAndWork)
 {
     ASSERT_EQ(Attach(), 0);
-    Pump(200);
+    PaintNow(sample.window);
     RECT frame = ScreenRect(sample.window);
     POINT client = {0, 0};
     ClientToScreen(sample.window, &client);
@@ -200,17 +172,16 @@ TEST_F(SkinEngine, CaptionButtonsAreOursAndWork)
     EXPECT_EQ(hit, HTCLOSE);
     POINT minimise = {close.x - 18, close.y};
     EXPECT_EQ(SendMessageA(sample.window, WM_NCHITTEST, 0, MAKELPARAM(minimise.x, minimise.y)), HTMINBUTTON);
-    ClickAt(close);
+    ASSERT_TRUE(ClickOn(sample.window, close));
     EXPECT_TRUE(PumpUntil([] { return SampleWindowDestroyed(); }, 3000)) << "a click on our close button";
 }
 
 TEST_F(SkinEngine, ScreenshotsDifferInTheSkinnedAreasAndTheTextsStay)
 {
     Screen plain, skinned;
-    ASSERT_TRUE(CaptureScreen("engine-plain", &plain));
+    ASSERT_TRUE(CaptureScreen("engine-plain", &plain, sample.window));
     ASSERT_EQ(Attach(), 0);
-    Pump(400);
-    ASSERT_TRUE(CaptureScreen("engine-skinned", &skinned));
+    ASSERT_TRUE(CaptureScreen("engine-skinned", &skinned, sample.window));
 
     RECT frame = ScreenRect(sample.window);
     POINT origin = {0, 0};

@@ -87,8 +87,9 @@ TEST(SkinProgram, AForeignLibraryUnderTheEnginesNameIsNeverLoaded)
         ProgramFolder program;
         HWND window = program.Start();
         ASSERT_NE(window, nullptr);
-        Sleep(500);
-        ASSERT_TRUE(CaptureScreen("program-skinned", &skinned));
+        // The caption's look depends on whether the window is active.
+        ASSERT_TRUE(BringToFront(window));
+        ASSERT_TRUE(CaptureScreen("program-skinned", &skinned, window));
         EXPECT_TRUE(program.Close());
     }
     for (const Case& c : cases) {
@@ -105,7 +106,8 @@ TEST(SkinProgram, AForeignLibraryUnderTheEnginesNameIsNeverLoaded)
         MessageBoxInfo box;
         EXPECT_FALSE(WaitForMessageBox(program.program.pid, 500, &box)) << "no error box: " << box.text;
         Screen shown;
-        ASSERT_TRUE(CaptureScreen("program-foreign-library", &shown));
+        ASSERT_TRUE(BringToFront(window));
+        ASSERT_TRUE(CaptureScreen("program-foreign-library", &shown, window));
         double differing = DifferingShare(shown, skinned, CaptionOf(window));
         EXPECT_TRUE(program.Close());
         if (held != INVALID_HANDLE_VALUE) CloseHandle(held);

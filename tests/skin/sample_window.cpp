@@ -78,7 +78,6 @@ SampleWindow CreateSampleWindow()
     ShowWindow(s.window, SW_SHOW);
     SetForegroundWindow(s.window);
     UpdateWindow(s.window);
-    Pump(300);
     return s;
 }
 
@@ -90,7 +89,7 @@ void ResetClicks()
 bool SampleWindowDestroyed() { return destroyed; }
 void SetHintColour(COLORREF colour) { hintColour = colour; }
 
-void Pump(DWORD ms)
+void PumpPending()
 {
-    PumpUntil([] { return false; }, ms);
+    PumpUntil([] { return true; }, 0);
 }

@@ -14,7 +14,7 @@ struct SampleWindow {
 
 const COLORREF kHintRed = RGB(255, 0, 0);
 
-SampleWindow CreateSampleWindow();  // shown, in the foreground, at a fixed place
+SampleWindow CreateSampleWindow();  // shown and sent to the foreground, at a fixed place
 int ClicksOf(int id);               // BN_CLICKED notices the window received for that control
 void ResetClicks();
 bool SampleWindowDestroyed();
@@ -32,8 +32,8 @@ bool PumpUntil(Condition condition, DWORD timeoutMs)
             DispatchMessageA(&message);
         }
         if (condition()) return true;
-        if (GetTickCount() - start > timeoutMs) return false;
-        Sleep(10);
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
 }
-void Pump(DWORD ms);
+void PumpPending();  // the messages already queued

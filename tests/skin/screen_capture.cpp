@@ -34,15 +34,44 @@ bool ReadPpm(const std::string& bytes, Screen* screen)
 
 }  // namespace
 
-bool CaptureScreen(const std::string& name, Screen* screen)
+namespace {
+
+std::string ShotsFolder()
 {
     std::string folder = BinDir() + "\\skin-shots";
     MakeFolders(folder);
-    std::string ppm = folder + "\\" + name + ".ppm";
-    if (!SaveScreenshot(folder + "\\" + name + ".png") || !SaveScreenshot(ppm)) return false;
-    bool read = ReadPpm(ReadFileBytes(ppm), screen);
+    return folder;
+}
+
+bool ReadScreen(const std::string& name, Screen* screen)
+{
+    std::string ppm = ShotsFolder() + "\\" + name + ".ppm";
+    bool read = SaveScreenshot(ppm) && ReadPpm(ReadFileBytes(ppm), screen);
     DeleteFileA(ppm.c_str());
     return read;
+}
+
+}  // namespace
+
+bool CaptureScreen(const std::string& name, Screen* screen, HWND window)
+{
+    // What a window has drawn reaches the X server a little later: the picture has settled once
+    // two in a row agree where the test looks (the window, or the whole screen).
+    Screen previous;
+    for (int shot = 0; shot < 20; ++shot) {
+        if (window) PaintNow(window);
+        if (!ReadScreen(name, screen)) return false;
+        RECT area = window ? ScreenRect(window) : RECT{0, 0, screen->width, screen->height};
+        if (shot > 0 && DifferingShare(previous, *screen, area) == 0.0)
+            return SaveScreenshot(ShotsFolder() + "\\" + name + ".png");
+        previous = *screen;
+    }
+    return false;
+}
+
+bool CaptureMovingScreen(const std::string& name, Screen* screen)
+{
+    return ReadScreen(name, screen) && SaveScreenshot(ShotsFolder() + "\\" + name + ".png");
 }
 
 double DifferingShare(const Screen& a, const Screen& b, const RECT& area)

@@ -12,8 +12,11 @@ struct Screen {
     COLORREF At(int x, int y) const;
 };
 
-// Saves <build tree>\skin-shots\<name>.png and reads the same picture into *screen.
-bool CaptureScreen(const std::string& name, Screen* screen);
+// Reads the whole screen into *screen once it has settled (the window, if given, painted first)
+// and saves it as <build tree>\skin-shots\<name>.png to look at; false when it never settled.
+bool CaptureScreen(const std::string& name, Screen* screen, HWND window = nullptr);
+// One picture, for a screen where something moves and never settles.
+bool CaptureMovingScreen(const std::string& name, Screen* screen);
 
 // The share (0..1) of pixels in area (screen coordinates) that differ between the two pictures.
 double DifferingShare(const Screen& a, const Screen& b, const RECT& area);
