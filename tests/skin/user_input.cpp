@@ -22,6 +22,10 @@ bool PointerAt(POINT at)
     return GetCursorPos(&now) && now.x == at.x && now.y == at.y;
 }
 
+// A screen coordinate in the 0..65535 range of absolute mouse input, rounded so that it maps
+// back to the same pixel.
+LONG Normalised(LONG pixel, int size) { return static_cast<LONG>((pixel * 65536LL + size - 1) / size); }
+
 void Send(const INPUT* input, UINT count) { SendInput(count, const_cast<INPUT*>(input), sizeof(INPUT)); }
 
 }  // namespace
@@ -64,10 +68,16 @@ HWND TrackedWindow()
     ::testing::AssertionResult placed = PointAt(target, at);
     if (!placed) return placed;
     // Both at once: a press may start a loop of the window's own that waits for the release.
+    // Each carries the point: a late report of where the X server's pointer was can still move
+    // the system's pointer back after it got here, and a bare press would land there.
     INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    for (INPUT& one : input) {
+        one.type = INPUT_MOUSE;
+        one.mi.dx = Normalised(at.x, GetSystemMetrics(SM_CXSCREEN));
+        one.mi.dy = Normalised(at.y, GetSystemMetrics(SM_CYSCREEN));
+    }
+    input[0].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_LEFTUP;
     Send(input, 2);
     return ::testing::AssertionSuccess();
 }
