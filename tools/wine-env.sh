@@ -150,14 +150,15 @@ bv_prefix_server() {
   return 0
 }
 
-# Up to 60 s for a window of that name on our display.
+# Up to 60 s for a window of that name to be shown on our display. Until the desktop shows, the
+# X server refuses Wine's moves of the pointer, and a test's pointer would stay where it was.
 bv_wait_for_x_window() {
   local _
   for _ in $(seq 600); do
-    xwininfo -name "$1" >/dev/null 2>&1 && return 0
+    xwininfo -name "$1" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
     sleep 0.1
   done
-  echo "wine-env: no window \"$1\" appeared on $DISPLAY" >&2
+  echo "wine-env: no window \"$1\" showed on $DISPLAY" >&2
   return 1
 }
 
