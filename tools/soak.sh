@@ -18,7 +18,12 @@ while [ $# -gt 0 ]; do
 done
 
 # The build as the test command makes it, with no test run.
-bash tools/test.sh -R '^$' >/dev/null
+mkdir -p build
+if ! bash tools/test.sh -R '^$' >build/soak-build.log 2>&1; then
+  tail -30 build/soak-build.log >&2
+  echo "soak: the build failed (whole log: build/soak-build.log)" >&2
+  exit 1
+fi
 
 source tools/wine-env.sh
 bv_begin tools/soak.sh
@@ -48,7 +53,7 @@ declare -A passed=() ran=()
 started=$(date +%s)
 for run in $(seq "$runs"); do
   log="$logs/run-$run.log"
-  (cd "$tree" && ctest -L gui --output-on-failure "$@") >"$log" 2>&1 || true
+  (cd "$tree" && ctest -L gui --output-on-failure "$@" {bv_prefix_lock}>&-) >"$log" 2>&1 || true
   # CTest's result lines: "1/22 Test  #5: name ......   Passed    3.1 sec"
   while read -r name result; do
     ran[$name]=$(( ${ran[$name]:-0} + 1 ))

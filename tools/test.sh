@@ -20,4 +20,5 @@ cmake --build "$tree" -j"$(nproc)" ${BV_TARGETS:+--target $BV_TARGETS}
 export WINEPREFIX="${BV_PREFIX:-$root/build/wineprefix-$BV_ARCH}"
 bv_wine_up own-display
 cd "$tree"
-ctest --output-on-failure -j2 "$@"
+# The run alone holds the prefix: a program a test leaves behind must not keep it taken.
+ctest --output-on-failure -j2 "$@" {bv_prefix_lock}>&-

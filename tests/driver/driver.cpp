@@ -7,6 +7,7 @@ namespace {
 const int kFileNameCombo = 0x47C;  // cmb13: the file-name combo box of the common dialogs
 const int kFileNameEdit = 0x480;   // edt1: the plain file-name edit
 const int kFileList = 0x460;       // lst1
+const UINT kAnswerMs = 10000;      // for a window's answer to a message
 
 std::string ClassOf(HWND window)
 {
@@ -167,12 +168,14 @@ HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD ti
 std::string WindowText(HWND window)
 {
     // WM_GETTEXT is carried across processes, unlike GetWindowText on another process's control.
+    // Not SMTO_ABORTIFHUNG here or below: a thread that has just waited a while without looking at
+    // its queue (one that then shows a box) counts as hung, yet answers as soon as it looks.
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return std::string();
+    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerMs, &length)) return std::string();
     std::vector<char> text(length + 2, '\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                        2000, &copied);
+    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
+                        kAnswerMs, &copied);
     return std::string(text.data());
 }
 
@@ -223,7 +226,7 @@ bool WaitForMessageBox(DWORD pid, DWORD timeoutMs, MessageBoxInfo* info)
         } else if (control.className == "Static") {
             if ((control.style & SS_TYPEMASK) == SS_ICON) {
                 DWORD_PTR icon = 0;
-                SendMessageTimeoutA(control.hwnd, STM_GETICON, 0, 0, SMTO_ABORTIFHUNG, 2000, &icon);
+                SendMessageTimeoutA(control.hwnd, STM_GETICON, 0, 0, SMTO_NORMAL, kAnswerMs, &icon);
                 if (icon) info->hasIcon = true;
             } else if (control.id == 0xFFFF || info->text.empty()) {
                 info->text = control.text;
@@ -287,7 +290,7 @@ bool AnswerFileDialog(DWORD pid, const std::string& path, DWORD timeoutMs)
     HWND field = FileNameField(dialog);
     if (!field) return false;
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_ABORTIFHUNG, 5000, &ignored);
+    SendMessageTimeoutA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_NORMAL, kAnswerMs, &ignored);
     // The shell view inside the dialog has children with id 1 too; the dialog's own OK button is its child.
     HWND ok = GetDlgItem(dialog, IDOK);
     if (!ok) ok = DescendantWithId(dialog, IDOK);
@@ -391,12 +394,12 @@ std::vector<std::string> ComboItems(HWND combo)
 {
     std::vector<std::string> items;
     DWORD_PTR count = 0;
-    SendMessageTimeoutA(combo, CB_GETCOUNT, 0, 0, SMTO_ABORTIFHUNG, 2000, &count);
+    SendMessageTimeoutA(combo, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kAnswerMs, &count);
     for (DWORD_PTR i = 0; i < count; i++) {
         // Carried between processes as wide text, whichever call is made.
         WCHAR wide[512] = {};
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_ABORTIFHUNG, 2000, &ignored);
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, kAnswerMs, &ignored);
         char text[1024] = {};
         WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
         items.push_back(text);
