@@ -201,9 +201,9 @@ bool UnpackAside(Restore& r)
     std::wstring account = unpacked.Succeeded() ? UnpackedAccount(unpackFolder, r.check.account) : std::wstring();
     if (account.empty()) {
         // The archiver says no more than that it failed; a volume left without the room for what
-        // remained to be written says why.
+        // remained to be written (another program may have taken it) says why.
         const int64_t freeNow = FreeBytesFor(r.place.root);
-        uint64_t written = freeBefore >= 0 && freeNow >= 0 && freeNow < freeBefore ? uint64_t(freeBefore - freeNow) : 0;
+        const uint64_t written = TreeBytes(unpackFolder);
         bool full = freeNow >= 0 && written < total && uint64_t(freeNow) < total - written;
         return r.Fail(RestoreResult::UnpackFailed, std::wstring(), full ? kDiskFull : 0);
     }

@@ -5,27 +5,32 @@
 
 #include "ops/backup.h"
 #include "ops/restore.h"
-#include "app/data_folder.h"
-#include "app/message_watch.h"
+#include "support/box_watch.h"
 
 class Operations : public OpsWorld {
 protected:
     BackupResult Backup(const std::string& account, bool skipPictures, const std::string& file)
     {
-        return BackupAccount(HeldDataFolder().root, account, skipPictures, file, watch_).result;
+        return BackupAccount(data_.root, account, skipPictures, file, watch_).result;
     }
     // The data folder found afresh before each restore, as the window does.
     RestoreOutcome Restore(const std::string& file)
     {
-        FindDataFolderAfresh();
-        return RestoreBackup(file, HeldDataFolder(), watch_);
+        FindData();
+        return RestoreBackup(file, data_, watch_);
     }
-    MessageWatch watch_;
+    void FindData()
+    {
+        data_ = LocateDataRoot();
+        ScanAccounts(&data_);
+    }
+    BoxWatch watch_;
+    DataFolder data_;
 
     void SetUp() override
     {
         OpsWorld::SetUp();
-        FindDataFolderAfresh();
+        FindData();
     }
 };
 
