@@ -32,6 +32,8 @@ WidePath DeletingFolderOf(const WidePath& root) { return JoinPath(AreaOf(root), 
 
 WidePath NoteOf(const WidePath& copy) { return copy + kNoteSuffix; }
 
+bool IsPartialWrite(const std::wstring& name) { return name.size() > 5 && name.compare(name.size() - 5, 5, L".part") == 0; }
+
 WidePath LastRestoredFile(const WidePath& dataRoot) { return JoinPath(AreaOf(dataRoot), L"last-restore"); }
 WidePath PlacesFile(const WidePath& dataRoot) { return JoinPath(AreaOf(dataRoot), L"places"); }
 
@@ -135,6 +137,11 @@ void FinishDeleting(const WidePath& root, JobWatch* watch)
         RemoveTree(JoinPath(deleting, entry.name), watch);
     }
     RemoveEmptyFolder(deleting);
+    // A note or journal being written when the power went stays as its ".part": it never counted.
+    std::vector<FoundEntry> top;
+    ListFolder(AreaOf(root), &top);
+    for (const FoundEntry& entry : top)
+        if (!entry.IsFolder() && IsPartialWrite(entry.name)) RemoveFileName(JoinPath(AreaOf(root), entry.name));
     // Notes whose copies went (an undo put one back, a removal was cut short) say nothing.
     for (KeptKind kind : {KeptKind::BeforeRestore, KeptKind::BeforeUndo}) {
         std::vector<FoundEntry> accounts, names;
@@ -144,6 +151,7 @@ void FinishDeleting(const WidePath& root, JobWatch* watch)
             ListFolder(folder, &names);
             for (const FoundEntry& name : names) {
                 const std::wstring& leaf = name.name;
+                if (!name.IsFolder() && IsPartialWrite(leaf)) RemoveFileName(JoinPath(folder, leaf));
                 if (name.IsFolder() || leaf.size() <= 5 || leaf.compare(leaf.size() - 5, 5, kNoteSuffix) != 0) continue;
                 if (!PathExists(JoinPath(folder, leaf.substr(0, leaf.size() - 5)))) RemoveFileName(JoinPath(folder, leaf));
             }

@@ -43,7 +43,8 @@ void ForgetKeptCopy(const WidePath& copy);
 // Every whole copy kept of an account, of both kinds, newest first.
 std::vector<KeptCopy> KeptCopiesOf(const WidePath& root, const std::wstring& account);
 // Takes a copy out of the list (a rename into "deleting"), then removes it; true once it is gone.
-// A removal a stop or a power cut interrupts is finished by FinishDeleting.
+// A removal a stop or a power cut interrupts is finished by FinishDeleting, which also removes
+// notes whose copies are gone and notes and journals a power cut left half written.
 bool RemoveKeptCopy(const WidePath& root, const WidePath& copy, JobWatch* watch = nullptr);
 void FinishDeleting(const WidePath& root, JobWatch* watch = nullptr);
 // Once a restore has succeeded: of each account, the newest kKeptCopiesPerKind copies of each kind stay.

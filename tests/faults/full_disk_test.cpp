@@ -73,7 +73,7 @@ protected:
 // earlier backup there is whole, and no partial copy stays beside it.
 TEST_F(FullDisk, ABackupThatDoesNotFitSaysSoAndLeavesTheEarlierOne)
 {
-    WriteFileBytes(Account() + "\\Msg\\big.db", Noise(12 * kMiB, 7));
+    MakeTree(Account(), {{"Msg\\big.db", Noise(12 * kMiB, 7)}});
     MountDrive(8, prefix_);
     ASSERT_TRUE(WaitForFile("R:\\", 10000)) << "the drive did not appear";
     WriteFileBytes("R:\\12345.qq", "an earlier backup");
@@ -84,7 +84,7 @@ TEST_F(FullDisk, ABackupThatDoesNotFitSaysSoAndLeavesTheEarlierOne)
     EXPECT_EQ(message.rfind("数据备份失败！您选择的位置磁盘空间不足，无法保存。\r\n原因：", 0), 0u) << message;
     CloseWindowAndWait();
     EXPECT_EQ(NamesIn("R:"), std::vector<std::string>{"12345.qq"});
-    EXPECT_EQ(ReadFileBytes("R:\\12345.qq"), "an earlier backup");
+    EXPECT_TRUE(ReadFileBytes("R:\\12345.qq") == "an earlier backup");
 }
 
 // The restore's room: the unpacked backup with a margin (1% and 16 MiB) beside the account. A
@@ -98,7 +98,7 @@ TEST_F(FullDisk, KeptCopiesGoOnlyWhenThatMakesTheRoom)
         bool restored;
     } cases[] = {
         {"room once the older copy goes", 4 * int64_t(kMiB), true},
-        {"not even with the older copy gone", 20 * int64_t(kMiB), false},
+        {"not even with the older copy gone", 16 * int64_t(kMiB), false},
     };
     const uint64_t olderBytes = 12 * kMiB;
     for (const Case& c : cases) {

@@ -35,6 +35,8 @@ void LinuxWorld::SetUp()
     ASSERT_FALSE(prefix_.empty()) << "these tests run under Wine";
     victim_ = prefix_ + "-victim";
     loader_ = sizeof(void*) == 4 ? "/usr/lib/wine/wine" : "/usr/lib/wine/wine64";
+    // Drives an earlier run could not unmount (it was killed itself) go first.
+    Linux({"sweep", Drives(), prefix_, victim_});
 }
 
 void LinuxWorld::TearDown()
@@ -56,7 +58,9 @@ std::string LinuxWorld::Linux(const std::vector<std::string>& arguments, DWORD t
     std::string answer = StartUnixCommand(line) ? (WaitForFile(done, timeoutMs) ? ReadFileBytes(done) : "no answer")
                                                 : "not started";
     while (!answer.empty() && (answer.back() == '\n' || answer.back() == '\r')) answer.pop_back();
-    if (expectOk) EXPECT_EQ(answer, "ok") << ReadFileBytes(done + ".log");
+    if (expectOk) {
+        EXPECT_EQ(answer, "ok") << ReadFileBytes(done + ".log");
+    }
     return answer;
 }
 
@@ -80,7 +84,7 @@ void LinuxWorld::Cut(const std::string& watched) { ASSERT_EQ(Linux({"cut", victi
 
 std::string LinuxWorld::MountDrive(int megabytes, const std::string& prefix)
 {
-    const std::string point = "/tmp/bv-drive-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(mounted_.size());
+    const std::string point = Drives() + "/" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(mounted_.size());
     mounted_.emplace_back(point, prefix);
     EXPECT_EQ(Linux({"mount", point, std::to_string(megabytes), prefix, "r"}), "ok");
     return point;

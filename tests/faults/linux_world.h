@@ -31,6 +31,7 @@ protected:
     std::string MountDrive(int megabytes, const std::string& prefix);
 
     std::string Area() const { return users_ + "\\.brinkvale"; }
+    std::string Drives() const { return prefix_ + "-drives"; }  // where the drives are mounted
 
     std::string victim_, loader_, prefix_;
 

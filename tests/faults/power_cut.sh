@@ -15,6 +15,9 @@
 #   power_cut.sh mount DONE MOUNT_POINT SIZE_MB PREFIX LETTER
 #       a tmpfs of that size given the drive letter in the prefix
 #   power_cut.sh unmount DONE MOUNT_POINT PREFIX LETTER
+#   power_cut.sh sweep DONE FOLDER PREFIX...
+#       every drive mounted below FOLDER unmounted, and the letter R: of each prefix removed: what
+#       a test that was itself killed left
 set -u
 command=$1 done_file=$2
 shift 2
@@ -28,11 +31,7 @@ finish() {
 
 # Every process whose environment names this prefix: its programs and its wineserver.
 processes_of() {
-  local prefix=$1 pid
-  for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-    [ "$pid" = "$$" ] && continue
-    if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then echo "$pid"; fi
-  done
+  grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null | sed 's#^/proc/\([0-9]*\)/environ$#\1#' | grep -vx "$$"
 }
 
 unmount() {
@@ -70,17 +69,21 @@ start)
   ;;
 cut)
   victim=$1 watched=${2:-}
+  # Found before the wait, so that the cut follows the moment at once.
+  pids=$(processes_of "$victim")
+  [ -n "$pids" ] || finish "no process of $victim"
   if [ -n "$watched" ]; then
     # A tight look, not a timed one: the moment the name appears is the moment to cut.
     until compgen -G "$watched" >/dev/null; do
       [ "$SECONDS" -lt 300 ] || finish "$watched never appeared"
     done
   fi
-  pids=$(processes_of "$victim")
-  [ -n "$pids" ] || finish "no process of $victim"
-  kill -STOP $pids
-  kill -KILL $pids
-  for pid in $pids; do
+  kill -STOP $pids 2>/dev/null
+  # A program started during the wait is stopped too; with the wineserver stopped, none can start.
+  later=$(processes_of "$victim")
+  kill -STOP $later 2>/dev/null
+  kill -KILL $pids $later 2>/dev/null
+  for pid in $pids $later; do
     while kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; do :; done
   done
   finish ok
@@ -95,6 +98,15 @@ mount)
   ;;
 unmount)
   unmount "$1" "$2" "$3"
+  finish ok
+  ;;
+sweep)
+  folder=$1
+  shift
+  for point in "$folder"/*; do
+    [ -d "$point" ] || continue
+    for prefix in "$@"; do unmount "$point" "$prefix" r; done
+  done
   finish ok
   ;;
 *)

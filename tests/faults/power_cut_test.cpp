@@ -61,8 +61,8 @@ TEST_F(PowerCut, BetweenTheRenamesTheNextStartFinishesTheRestoreAndUndoSeesIt)
     const std::string run = std::to_string(live.pid) + "-4242";
     const std::string incoming = Area() + "\\work\\" + run + "\\unpack\\12345";
     const std::string aside = Area() + "\\before-restore\\12345\\1";
+    MakeFolders(Area() + "\\work\\" + run);
     ASSERT_TRUE(ExtractWithPython(backup, Area() + "\\work\\" + run + "\\unpack"));
-    WriteFileBytes(incoming + "\\Info.db", "newer profile");  // carried before the swap began
     MakeFolders(Area() + "\\before-restore\\12345");
     ASSERT_TRUE(MoveFileA(Account().c_str(), aside.c_str()));
     WriteFileBytes(Area() + "\\work\\" + run + ".lock", "");  // a lock file nobody holds any more
@@ -95,10 +95,11 @@ TEST_F(PowerCut, WhileAKeptCopyIsRemovedItIsNeverOfferedHalfRemoved)
     const std::string kept = Area() + "\\before-restore\\12345";
     for (int n = 1; n <= 4; ++n) {
         const std::string copy = kept + "\\" + std::to_string(n);
-        MakeFolders(copy);
         // The oldest is large, so that removing it takes a while.
+        std::vector<std::pair<std::string, std::string>> files;
         for (int i = 0; i < (n == 1 ? 3000 : 3); ++i)
-            WriteFileBytes(copy + "\\Msg\\" + std::to_string(i / 100) + "\\" + std::to_string(i) + ".db", "copy " + std::to_string(n));
+            files.emplace_back("Msg\\" + std::to_string(i / 100) + "\\" + std::to_string(i) + ".db", "copy " + std::to_string(n));
+        MakeTree(copy, files);
         ASSERT_TRUE(NoteKeptCopy(WidenPath(copy), KeptCopyNote(backups_ + "\\" + std::to_string(n) + ".qq")));
     }
     PrepareVictim();
@@ -125,7 +126,7 @@ TEST_F(PowerCut, WhileSavingToAnotherDriveThePartialCopyGoesAtTheNextStart)
     std::string noise(1 << 20, '\0');
     unsigned state = 12345;
     for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
-    for (int i = 0; i < 40; ++i) WriteFileBytes(Account() + "\\Msg\\big" + std::to_string(i) + ".db", noise + std::to_string(i));
+    for (int i = 0; i < 40; ++i) MakeTree(Account(), {{"Msg\\big" + std::to_string(i) + ".db", noise + std::to_string(i)}});
     PrepareVictim();
     const std::string point = MountDrive(128, victim_), drive = OnZ(point);
     WriteFileBytes(drive + "\\12345.qq", "an earlier backup that must survive");
@@ -137,14 +138,14 @@ TEST_F(PowerCut, WhileSavingToAnotherDriveThePartialCopyGoesAtTheNextStart)
     Cut(point + "/~brinkvale-*.part");
     std::vector<std::string> left = NamesIn(drive);
     EXPECT_EQ(left.size(), 2u) << "the earlier backup and the partial copy";
-    EXPECT_EQ(ReadFileBytes(drive + "\\12345.qq"), "an earlier backup that must survive");
+    EXPECT_TRUE(ReadFileBytes(drive + "\\12345.qq") == "an earlier backup that must survive");
 
     // The next start in the same prefix clears what the dead run noted, and nothing else.
     StartVictim({}, {});
     for (int i = 0; i < 600 && NamesIn(drive).size() > 1; ++i) Sleep(100);
     Cut();
     EXPECT_EQ(NamesIn(drive), std::vector<std::string>{"12345.qq"});
-    EXPECT_EQ(ReadFileBytes(drive + "\\12345.qq"), "an earlier backup that must survive");
+    EXPECT_TRUE(ReadFileBytes(drive + "\\12345.qq") == "an earlier backup that must survive");
 }
 
 }  // namespace

@@ -70,3 +70,24 @@ TEST_F(Operations, EachFailureIsReportedAndLeavesTheAccountAlone)
     EXPECT_FALSE(PathExists(backups_ + "\\12345.qq"));
     EXPECT_EQ(SnapshotTree(Account()), before);
 }
+
+// The data folder's lock cannot be taken, for a reason other than another job holding it (here a
+// file where the program's folder belongs): every job is refused with the system's reason, and
+// nothing changes.
+TEST_F(Operations, ALockThatCannotBeTakenRefusesEveryJobWithItsReason)
+{
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    WriteFileBytes(Account() + "\\Info.db", "newer profile");
+    const auto before = SnapshotTree(Account());
+    WriteFileBytes(users_ + "\\.brinkvale", "a file, not the program's folder");
+    BackupOutcome backedUp = BackupAccount(data_.root, "12345", false, backups_ + "\\new.qq", watch_);
+    EXPECT_EQ(backedUp.result, BackupResult::LockFailed);
+    EXPECT_NE(backedUp.error, 0u);
+    RestoreOutcome restored = Restore(backup);
+    EXPECT_EQ(restored.result, RestoreResult::LockFailed);
+    EXPECT_NE(restored.error, 0u);
+    EXPECT_EQ(UndoRestore("12345", 1, data_, watch_).result, RestoreResult::LockFailed);
+    EXPECT_FALSE(PathExists(backups_ + "\\new.qq"));
+    EXPECT_EQ(SnapshotTree(Account()), before);
+    EXPECT_EQ(ReadFileBytes(users_ + "\\.brinkvale"), "a file, not the program's folder");
+}
