@@ -231,10 +231,12 @@ uint64_t TreeBytes(const WidePath& root)
     return w.bytes;
 }
 
-// Stops between names when the watch asks; true when it went on to the end.
-static bool RemoveEntry(const WidePath& path, uint32_t attributes, JobWatch* watch)
+// Stops between names when the watch asks, and tells it every so many names how many went; true
+// when it went on to the end.
+static bool RemoveEntry(const WidePath& path, uint32_t attributes, JobWatch* watch, uint64_t* removed)
 {
     if (watch && watch->StopWanted()) return false;
+    if (watch && ++*removed % 64 == 0) watch->Progress(*removed, 0);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // The link alone: a folder link goes as an empty folder would, a file link as a name.
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -251,7 +253,7 @@ static bool RemoveEntry(const WidePath& path, uint32_t attributes, JobWatch* wat
     std::vector<FoundEntry> entries;
     ListFolder(path, &entries);
     for (const FoundEntry& entry : entries)
-        if (!RemoveEntry(JoinPath(path, entry.name), entry.attributes, watch)) return false;
+        if (!RemoveEntry(JoinPath(path, entry.name), entry.attributes, watch, removed)) return false;
     RemoveEmptyFolder(path);
     return true;
 }
@@ -259,6 +261,7 @@ static bool RemoveEntry(const WidePath& path, uint32_t attributes, JobWatch* wat
 bool RemoveTree(const WidePath& root, JobWatch* watch)
 {
     DWORD attributes = GetFileAttributesW(root.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) RemoveEntry(root, attributes, watch);
+    uint64_t removed = 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES) RemoveEntry(root, attributes, watch, &removed);
     return GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES;
 }

@@ -54,5 +54,6 @@ uint64_t TreeBytes(const WidePath& root);
 
 // Removes a tree by its names: a linked file or folder is removed as the link alone, what it leads
 // to is never touched; a name that cannot be removed stays (with its folders). A stop the watch
-// asks for ends it between names. True once root is gone.
+// asks for ends it between names, and it tells the watch how many names went. True once root is
+// gone.
 bool RemoveTree(const WidePath& root, JobWatch* watch = nullptr);
