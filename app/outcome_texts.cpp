@@ -7,6 +7,9 @@ namespace {
 
 const char* const kBusy = "另一个备份或还原正在处理这些QQ数据，请等它完成后再试。您的数据没有改变。";
 
+// ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL: a step that failed for lack of room says so first.
+bool IsDiskFull(uint32_t error) { return error == 112 || error == 39; }
+
 }  // namespace
 
 // A failure told with what the system knows of it: the file it stopped at, and the reason.
@@ -24,6 +27,8 @@ Text BackupMessage(const BackupOutcome& outcome)
     case BackupResult::Done: return "数据备份成功！请勿修改其文件名，将其上传至您的网盘，配合本软件即可进行数据还原。";
     case BackupResult::Stopped: return Text();
     case BackupResult::Busy: return kBusy;
+    case BackupResult::LockFailed:
+        return WithDetails("数据备份失败！无法锁定QQ数据文件夹，您的数据没有改变。", std::wstring(), outcome.error);
     case BackupResult::TakeAsideFailed:
         return WithDetails("数据备份失败！无法读取账号中的文件。", outcome.file, outcome.error);
     case BackupResult::PackFailed: return "数据备份失败！压缩软件未能生成备份文件。";
@@ -33,18 +38,42 @@ Text BackupMessage(const BackupOutcome& outcome)
     case BackupResult::FileDiffers:
         return WithDetails("数据备份失败！压缩软件生成的备份文件中有文件不完整。", outcome.file, 0);
     case BackupResult::MoveFailed:
+        if (IsDiskFull(outcome.error))
+            return WithDetails("数据备份失败！您选择的位置磁盘空间不足，无法保存。", std::wstring(), outcome.error);
         return WithDetails("数据备份失败！无法保存到您选择的位置。", std::wstring(), outcome.error);
     }
     return Text();
 }
 
-// A kept copy never goes to make room: the user decides about it, and learns where it is.
+// A kept copy as the user knows it: when it was set aside, and what state of the account it holds.
+static Text CopyDescription(const KeptCopy& copy)
+{
+    Text what;
+    if (copy.kind == KeptKind::BeforeUndo)
+        what = copy.from.empty() ? Text("撤销还原之前的数据") : JoinTexts("撤销还原之前的数据（还原 ", copy.from, " 之后的数据）");
+    else
+        what = copy.from.empty() ? Text("还原之前的数据") : JoinTexts("还原 ", copy.from, " 之前的数据");
+    return copy.when.empty() ? what : JoinTexts(copy.when, " ", what);
+}
+
+static Text CopyList(const std::vector<KeptCopy>& copies)
+{
+    Text text;
+    for (const KeptCopy& copy : copies) text = JoinTexts(text, "\r\n", CopyDescription(copy));
+    return text;
+}
+
+// Says exactly what went to make room, and where the copy lies that never goes by itself.
 static Text NoSpaceMessage(const RestoreOutcome& outcome)
 {
-    Text message = "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。";
+    Text message = IsDiskFull(outcome.error) ? WithDetails("数据还原失败！磁盘空间不足，请清理出足够的空间后再试。", std::wstring(), outcome.error)
+                                             : Text("数据还原失败！磁盘空间不足，请清理出足够的空间后再试。");
+    if (outcome.removed.empty())
+        message = JoinTexts(message, "\r\n本软件没有删除任何保存的数据。");
+    else
+        message = JoinTexts(message, "\r\n为腾出空间，已删除以下较早保存的数据，但空间仍然不足：", CopyList(outcome.removed));
     if (outcome.spared.empty()) return message;
-    return JoinTexts(message, "\r\n较早的还原之前的数据已经删除；最近一次还原之前的数据仍保存在：\r\n",
-                     NarrowForMessage(ShownPath(outcome.spared)),
+    return JoinTexts(message, "\r\n最近保存的数据仍保存在：\r\n", NarrowForMessage(ShownPath(outcome.spared)),
                      "\r\n本软件不会自动删除它。如果确认不再需要，您可以手动删除这个文件夹。");
 }
 
@@ -52,14 +81,8 @@ static Text NoSpaceMessage(const RestoreOutcome& outcome)
 Text KeptCopiesMessage(const RestoreOutcome& outcome)
 {
     Text text = JoinTexts("账号 ", outcome.account, " 保存有以下数据（最新的在前）：");
-    for (size_t i = 0; i < outcome.kept.size(); ++i) {
-        const KeptCopy& copy = outcome.kept[i];
-        Text what = copy.kind == KeptKind::BeforeUndo ? Text("撤销还原之前的数据")
-                    : copy.from.empty()              ? Text("还原之前的数据")
-                                                     : JoinTexts("还原 ", copy.from, " 之前的数据");
-        text = JoinTexts(text, "\r\n", std::to_string(i + 1), ". ", copy.when.empty() ? Text() : JoinTexts(copy.when, " "),
-                         what);
-    }
+    for (size_t i = 0; i < outcome.kept.size(); ++i)
+        text = JoinTexts(text, "\r\n", std::to_string(i + 1), ". ", CopyDescription(outcome.kept[i]));
     return JoinTexts(text, "\r\n要恢复其中一份，请运行：brinkvale.exe /undo ", outcome.account, " 序号");
 }
 
@@ -97,21 +120,36 @@ static Text LeftAsideMessage(const Text& failed, const RestoreOutcome& outcome)
                        std::wstring(), outcome.error);
 }
 
+// A step that failed for lack of room: the headline says so, whatever the step.
+static Text DiskFullMessage(const char* failed, const RestoreOutcome& outcome)
+{
+    return WithDetails(JoinTexts(failed, "磁盘空间不足，账号文件夹没有被替换，您的数据没有改变。"), outcome.file, outcome.error);
+}
+
 Text RestoreMessage(const RestoreOutcome& outcome)
 {
     const char* const failed = "数据还原失败！";
+    const bool full = IsDiskFull(outcome.error) && outcome.result != RestoreResult::LeftAside && outcome.result != RestoreResult::NoSpace;
+    if (full) return DiskFullMessage(failed, outcome);
     switch (outcome.result) {
-    case RestoreResult::Done: return "数据还原成功！请启动QQ查看！";
+    case RestoreResult::Done:
+        if (outcome.removed.empty()) return "数据还原成功！请启动QQ查看！";
+        return JoinTexts("数据还原成功！请启动QQ查看！\r\n为腾出空间，已删除以下较早保存的数据：", CopyList(outcome.removed));
     case RestoreResult::Unreadable: return "数据还原失败！无法读取备份文件。";
     case RestoreResult::Refused: return RefusalMessage(outcome.fault);
     case RestoreResult::Unplaceable: return PlaceMessage(failed, outcome.placeFault);
     case RestoreResult::Busy: return kBusy;
+    case RestoreResult::LockFailed:
+        return WithDetails("数据还原失败！无法锁定QQ数据文件夹，您的数据没有改变。", std::wstring(), outcome.error);
     case RestoreResult::NoSpace: return NoSpaceMessage(outcome);
-    case RestoreResult::UnpackFailed: return "数据还原失败！压缩软件未能完成解压。";
+    case RestoreResult::UnpackFailed: return WithDetails("数据还原失败！压缩软件未能完成解压。", std::wstring(), outcome.error);
     case RestoreResult::UnpackDiffers:
         return WithDetails("数据还原失败！解压出的文件与备份文件不符，您的数据没有改变。", outcome.file, outcome.error);
     case RestoreResult::CarryFailed:
         return WithDetails("数据还原失败！无法保留账号中新增的文件，您的数据没有改变。", outcome.file, outcome.error);
+    case RestoreResult::NoJournal:
+        return WithDetails("数据还原失败！无法写入还原记录，账号文件夹没有被替换，您的数据没有改变。", std::wstring(),
+                           outcome.error);
     case RestoreResult::SwapFailed:
         return WithDetails("数据还原失败！账号文件夹正在被使用，无法替换，您的数据没有改变。", std::wstring(),
                            outcome.error);
@@ -124,11 +162,30 @@ Text RestoreMessage(const RestoreOutcome& outcome)
     return Text();
 }
 
+// Which state is back: a restore's kept copy, or what an earlier undo took out (undoing that undo).
+static Text UndoneMessage(const KeptCopy& copy)
+{
+    Text state;
+    if (copy.kind == KeptKind::BeforeUndo)
+        state = copy.from.empty() ? Text("已撤销上一次撤销，账号数据已恢复到那次撤销之前的状态")
+                                  : JoinTexts("已撤销上一次撤销，账号数据已恢复到那次撤销之前的状态（还原 ", copy.from, " 之后的数据）");
+    else
+        state = copy.from.empty() ? Text("已撤销还原，账号数据已恢复到还原之前的状态")
+                                  : JoinTexts("已撤销还原，账号数据已恢复到还原 ", copy.from, " 之前的状态");
+    if (!copy.when.empty()) state = JoinTexts(state, "，这份数据保存于 ", copy.when);
+    return JoinTexts(state, "！请启动QQ查看！");
+}
+
 Text UndoMessage(const RestoreOutcome& outcome)
 {
     const char* const failed = "撤销失败！";
+    if (IsDiskFull(outcome.error) && outcome.result != RestoreResult::LeftAside) return DiskFullMessage(failed, outcome);
     switch (outcome.result) {
-    case RestoreResult::Done: return "已撤销上次还原，账号数据已恢复到还原之前的状态！请启动QQ查看！";
+    case RestoreResult::Done: return UndoneMessage(outcome.putBack);
+    case RestoreResult::LockFailed:
+        return WithDetails("撤销失败！无法锁定QQ数据文件夹，您的数据没有改变。", std::wstring(), outcome.error);
+    case RestoreResult::NoJournal:
+        return WithDetails("撤销失败！无法写入撤销记录，账号文件夹没有被替换，您的数据没有改变。", std::wstring(), outcome.error);
     case RestoreResult::NothingToUndo: return "撤销失败！没有找到上次还原之前保存的数据。";
     case RestoreResult::Busy: return kBusy;
     case RestoreResult::Listed: return KeptCopiesMessage(outcome);

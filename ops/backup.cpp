@@ -135,7 +135,10 @@ BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skip
                             JobWatch& watch)
 {
     DataFolderLock lock;
-    if (!lock.Take(dataRoot)) return Ended(BackupResult::Busy);
+    SysStatus locked = lock.Take(dataRoot);
+    if (!locked)
+        return locked.error == kLockHeldByAnother ? Ended(BackupResult::Busy)
+                                                  : Ended(BackupResult::LockFailed, Text(), std::wstring(), locked.error);
     ClearAbandonedStaging();
     // The archive is made in the program's own folder, so that whatever the archiver writes there
     // goes with the folder when the job ends, finished, failed or stopped.
@@ -147,7 +150,12 @@ BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skip
         watch.EnterStep(JobStep::Saving);
         // The earlier file at that path is replaced in one step, or stays: no half state to stop in.
         watch.BeyondStopping();
-        SysStatus moved = MoveFileReplacing(WidenPath(archive), WidenPath(backupFile));
+        // A copy to another drive is made beside the chosen file first: noted in the run's own
+        // folder, so that after a power cut a later run removes it.
+        const WidePath destination = WidenPath(backupFile);
+        const WidePath partial = JoinPath(ParentOf(destination), L"~brinkvale-" + OwnRunName() + L".part");
+        SysStatus moved = NoteMadeElsewhere(StagingRoot(), MadeElsewhere::Part, partial);
+        if (moved) moved = MoveFileReplacing(WidenPath(archive), destination, partial);
         if (!moved) outcome = Ended(BackupResult::MoveFailed, Text(), std::wstring(), moved.error);
     }
     RemoveOwnStagingFolder();

@@ -11,6 +11,7 @@ enum class BackupResult {
     Done,
     Stopped,          // the user asked the job to stop; everything is as before
     Busy,             // another backup, restore or undo of this data folder is running
+    LockFailed,       // the data folder's lock could not be taken: see error
     TakeAsideFailed,  // a file or folder of the account could not be read or taken aside
     PackFailed,       // the archiver made no archive
     NotCheckable,     // the archive it made is not one the restore would accept

@@ -2,22 +2,27 @@
 #include "ops/restore_area.h"
 #include "sys/sys_folders.h"
 
-// ERROR_SHARING_VIOLATION: the one answer that means someone holds the file.
-static const uint32_t kHeldByAnother = 32;
-
-bool DataFolderLock::Take(const Text& dataRoot)
+SysStatus DataFolderLock::Take(const Text& dataRoot)
 {
     Release();
-    area_ = AreaOf(WidenPath(dataRoot));
-    MakeFolderChain(area_);
-    SysStatus opened = OpenUnsharedTransient(JoinPath(area_, L"lock"), &file_);
-    return opened || opened.error != kHeldByAnother;
+    const WidePath area = AreaOf(WidenPath(dataRoot));
+    SysStatus opened;
+    // A job ending this moment removes the area once it is empty: made again, it is there for the
+    // lock, and nothing is removed while someone holds a file in it.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        opened = MakeFolderChain(area);
+        if (opened) opened = OpenUnsharedTransient(JoinPath(area, L"lock"), &file_);
+        if (opened || (opened.error != 2 && opened.error != 3)) break;  // ERROR_FILE/PATH_NOT_FOUND
+    }
+    if (opened) area_ = area;
+    return opened;
 }
 
 void DataFolderLock::Release()
 {
+    if (!file_.IsOpen()) return;
     file_.Close();
-    // Only an empty area goes: kept copies, work and the journal keep it.
-    if (!area_.empty()) RemoveEmptyFolder(area_);
+    // Only an empty area goes: kept copies, work and journals keep it, and so does another job's lock.
+    RemoveEmptyFolder(area_);
     area_.clear();
 }

@@ -1,11 +1,16 @@
 // One backup, restore or undo at a time for a QQ data folder: a file in its ".brinkvale" held open
 // without sharing for the length of the job, which no other copy of the program, of any Windows
-// user of that folder, can open meanwhile. It goes when the job ends, and with it a ".brinkvale"
-// the job made for nothing else, so a job that changes nothing leaves nothing behind.
+// user of that folder, can open meanwhile. Whoever holds it owns everything in the area: what is
+// there of another run (a journal, a work folder) belongs to a run that is over. It goes when the
+// job ends, and with it a ".brinkvale" that holds nothing else.
 #pragma once
 #include "sys/sys_file_io.h"
+#include "sys/sys_status.h"
 #include "sys/sys_text.h"
 #include "sys/sys_wide_path.h"
+
+// ERROR_SHARING_VIOLATION: the answer that means another job holds the lock.
+const uint32_t kLockHeldByAnother = 32;
 
 class DataFolderLock {
 public:
@@ -13,9 +18,9 @@ public:
     ~DataFolderLock() { Release(); }
     DataFolderLock(const DataFolderLock&) = delete;
     DataFolderLock& operator=(const DataFolderLock&) = delete;
-    // False only when another job holds the folder. A data folder this user cannot write to (a
-    // backup of a read-only copy) is not locked, and the job goes on.
-    bool Take(const Text& dataRoot);
+    // Fails closed: kLockHeldByAnother while another job holds it, else the system's reason why
+    // it could not be taken (a folder it could not make, access denied); the job then does not run.
+    SysStatus Take(const Text& dataRoot);
     void Release();
 
 private:

@@ -1,10 +1,12 @@
 #include "ops/restore.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include "archiver/archiver.h"
 #include "ops/archive_check.h"
 #include "ops/data_lock.h"
+#include "ops/notes.h"
 #include "ops/restore_area.h"
 #include "ops/staging.h"
 #include "ops/swap.h"
@@ -28,11 +30,46 @@ RestoreOutcome Ended(RestoreResult result)
     return outcome;
 }
 
-// Room for every byte the archiver will write, with a little over for the file system's own;
-// older kept copies make way when there is not, never the newest.
-bool HasRoomFor(const WidePath& root, uint64_t bytes, WidePath* spared)
+const uint32_t kDiskFull = 112;  // ERROR_DISK_FULL
+
+// Room for every byte the archiver will write, with a little over for the file system's own.
+uint64_t WithMargin(uint64_t bytes) { return bytes + bytes / 100 + (16u << 20); }
+
+// What a swap notes once it is done, whichever run finishes it: the note that makes the copy set
+// aside count, the undo's copy that is the account again, the account of the last restore.
+bool CompleteSwap(const WidePath& dataRoot, const SwapPlan& plan)
 {
-    return MakeRoomByOlderCopies(root, bytes + bytes / 100 + (16u << 20), spared);
+    SysStatus noted;
+    if (IsFolder(plan.aside)) noted = NoteKeptCopy(plan.aside, KeptCopyNote(NoteValue(plan.after, "from")));
+    if (!noted) return false;
+    if (NoteValue(plan.after, "undo") == "yes") ForgetKeptCopy(plan.incoming);
+    const Text account = NoteValue(plan.after, "account");
+    return account.empty() || static_cast<bool>(NoteLastRestored(dataRoot, account));
+}
+
+SwapFinished CompletingIn(const WidePath& dataRoot)
+{
+    return [dataRoot](const SwapPlan& plan) { return CompleteSwap(dataRoot, plan); };
+}
+
+// Under the data folder's lock: every journal there is of a run that is over.
+void FinishSwapsOf(const Text& dataRoot)
+{
+    const WidePath root = WidenPath(dataRoot);
+    FinishInterruptedSwaps(AreaOf(root), CompletingIn(root));
+}
+
+// The lock, or the outcome that says why the job does not run.
+bool TakeLock(DataFolderLock& lock, const Text& dataRoot, RestoreOutcome* refused)
+{
+    SysStatus taken = lock.Take(dataRoot);
+    if (taken) {
+        FinishSwapsOf(dataRoot);
+        return true;
+    }
+    refused->result = taken.error == kLockHeldByAnother ? RestoreResult::Busy : RestoreResult::LockFailed;
+    refused->error = taken.error == kLockHeldByAnother ? 0 : taken.error;
+    return false;
 }
 
 // The account folder the archiver made, by its name on disk, when it made that and nothing else.
@@ -99,15 +136,36 @@ bool CheckBackup(Restore& r, const DataFolder& data)
     return true;
 }
 
+// The files only the current account has, which the restored one gets as copies of its own.
+uint64_t BytesToCarry(const Restore& r)
+{
+    std::vector<TreeItem> current;
+    TreeFault fault;
+    if (!WalkTree(AccountPath(r.place), ExcludedFolders(), &current, &fault)) return 0;  // the carrying says why
+    std::unordered_set<std::wstring> archived;
+    for (const ArchivedItem& item : r.check.items) archived.insert(FoldNameCase(item.path));
+    uint64_t bytes = 0;
+    for (const TreeItem& item : current)
+        if (!item.isFolder && !archived.count(FoldNameCase(item.path))) bytes += item.size;
+    return bytes;
+}
+
 bool FindPlace(Restore& r, const Text& dataRoot)
 {
     r.outcome.placeFault = FindAccountPlace(dataRoot, r.check.account, &r.place);
     if (r.outcome.placeFault != PlaceFault::None) return r.Fail(RestoreResult::Unplaceable);
     r.outcome.areaRoot = r.place.root;
+    // A later start looks for what this run leaves beside a linked account, too.
+    SysStatus noted = NotePlace(WidenPath(dataRoot), r.place.root);
+    if (!noted) return r.Fail(RestoreResult::UnpackFailed, std::wstring(), noted.error);
     r.work = WorkFolderOf(r.place.root);
     ClearAbandonedIn(r.work);
-    MakeFolderChain(r.place.root);
-    if (!HasRoomFor(r.place.root, r.check.unpackedBytes, &r.outcome.spared)) return r.Fail(RestoreResult::NoSpace);
+    FinishDeleting(r.place.root);
+    const uint64_t needed = WithMargin(r.check.unpackedBytes + (IsFolder(AccountPath(r.place)) ? BytesToCarry(r) : 0));
+    Room room = MakeRoomByOlderCopies(r.place.root, needed);
+    r.outcome.removed = room.removed;
+    r.outcome.spared = room.spared;
+    if (!room.enough) return r.Fail(RestoreResult::NoSpace);
     return !r.Stopped();
 }
 
@@ -115,10 +173,13 @@ bool FindPlace(Restore& r, const Text& dataRoot)
 bool UnpackAside(Restore& r)
 {
     r.watch->EnterStep(JobStep::Unpacking);
-    UnpackingFile file = GiveUnpackingName(r.path);
+    SysStatus made;
+    const WidePath own = OwnFolderIn(r.work, &made);
+    const WidePath unpackFolder = JoinPath(own, L"unpack");
+    if (made) made = MakeFolder(unpackFolder);
+    if (!made) return r.Fail(RestoreResult::UnpackFailed, std::wstring(), made.error);
+    UnpackingFile file = GiveUnpackingName(r.path, r.work);
     if (file.how == Unpacking::None) return r.Fail(RestoreResult::Unreadable);
-    const WidePath unpackFolder = JoinPath(OwnFolderIn(r.work), L"unpack");
-    MakeFolder(unpackFolder);
     Text destination;
     ExactAnsiOf(ShownPath(unpackFolder), &destination);  // the place was found nameable
     // What the archiver has written so far shows in the volume's free space, against what the
@@ -134,11 +195,19 @@ bool UnpackAside(Restore& r)
     };
     ArchiverResult unpacked = ExtractArchive(file.name, destination, wait);
     ReleaseHeldFile(r.held);
+    // Not given back now, the note in the run's folder gives it back when the folder goes.
     TakeBackUnpackingName(file, r.path);
     if (unpacked.stopped) return r.Fail(RestoreResult::Stopped);
-    std::wstring made = unpacked.Succeeded() ? UnpackedAccount(unpackFolder, r.check.account) : std::wstring();
-    if (made.empty()) return r.Fail(RestoreResult::UnpackFailed);
-    r.incoming = JoinPath(unpackFolder, made);
+    std::wstring account = unpacked.Succeeded() ? UnpackedAccount(unpackFolder, r.check.account) : std::wstring();
+    if (account.empty()) {
+        // The archiver says no more than that it failed; a volume left without the room for what
+        // remained to be written (another program may have taken it) says why.
+        const int64_t freeNow = FreeBytesFor(r.place.root);
+        const uint64_t written = TreeBytes(unpackFolder);
+        bool full = freeNow >= 0 && written < total && uint64_t(freeNow) < total - written;
+        return r.Fail(RestoreResult::UnpackFailed, std::wstring(), full ? kDiskFull : 0);
+    }
+    r.incoming = JoinPath(unpackFolder, account);
     return !r.Stopped();
 }
 
@@ -168,54 +237,71 @@ bool CarryNewerFiles(Restore& r)
     return r.Fail(RestoreResult::CarryFailed, PathBelow(current, fault.path), fault.error);
 }
 
-bool SwapIn(Restore& r, const WidePath& dataArea)
+bool SwapIn(Restore& r, const WidePath& dataRoot)
 {
     r.watch->EnterStep(JobStep::Swapping);
     r.watch->BeyondStopping();
     const WidePath kept = NextKeptCopy(r.place.root, KeptKind::BeforeRestore, WidenText(r.check.account));
-    SwapPlan plan{AccountPath(r.place), r.incoming, kept};
-    SwapOutcome swapped = SwapFolders(plan, dataArea);
-    if (IsFolder(kept)) NoteKeptCopy(kept, r.path);
-    if (swapped.result == SwapResult::LeftAside) {
-        r.outcome.keptAt = plan.aside;
-        return r.Fail(RestoreResult::LeftAside, std::wstring(), swapped.error);
+    SwapPlan plan{AccountPath(r.place), r.incoming, kept, KeptCopyNote(r.path)};
+    plan.after.emplace_back("account", r.check.account);
+    SwapOutcome swapped = SwapFolders(plan, AreaOf(dataRoot), CompletingIn(dataRoot));
+    switch (swapped.result) {
+    case SwapResult::Done: return true;
+    case SwapResult::LeftAside: r.outcome.keptAt = plan.aside; return r.Fail(RestoreResult::LeftAside, std::wstring(), swapped.error);
+    case SwapResult::NoJournal: return r.Fail(RestoreResult::NoJournal, std::wstring(), swapped.error);
+    case SwapResult::NotBegun:
+    case SwapResult::PutBack: break;
     }
-    if (swapped.result != SwapResult::Done) return r.Fail(RestoreResult::SwapFailed, std::wstring(), swapped.error);
-    return true;
+    return r.Fail(RestoreResult::SwapFailed, std::wstring(), swapped.error);
 }
 
 }  // namespace
 
-void FinishInterruptedRestores(const Text& dataRoot) { FinishInterruptedSwaps(AreaOf(WidenPath(dataRoot))); }
+void FinishInterruptedRestores(const Text& dataRoot)
+{
+    DataFolderLock lock;
+    if (lock.Take(dataRoot)) FinishSwapsOf(dataRoot);
+}
 
 void TidyRestoreArea(const Text& dataRoot, const WidePath& root, JobWatch* watch)
 {
-    // Under the data folder's lock, so that a job another copy of the program has begun meanwhile
-    // never loses its work or kept copies; with the lock held elsewhere, it waits for a later time.
-    // Most starts find no area at all: nothing to lock or tidy then.
-    if (root.empty() || !IsFolder(AreaOf(root))) return;
+    // Under the data folder's lock: what is there of another run belongs to one that is over. With
+    // the lock held elsewhere, the job that holds it owns the area, and this waits for a later time.
+    const WidePath dataPlace = WidenPath(dataRoot);
     DataFolderLock lock;
-    if (!lock.Take(dataRoot)) return;
-    ClearAbandonedIn(WorkFolderOf(root), watch);
-    DropOlderKeptCopiesOfEveryAccount(root, watch);
+    if (!dataRoot.empty() && IsFolder(AreaOf(dataPlace)) && lock.Take(dataRoot)) {
+        FinishSwapsOf(dataRoot);
+        std::vector<WidePath> places = NotedPlaces(dataPlace);
+        places.insert(places.begin(), dataPlace);
+        if (!root.empty() && !SameName(root, dataPlace)) places.push_back(root);
+        for (const WidePath& place : places) {
+            if (watch && watch->StopWanted()) return;
+            if (!IsFolder(AreaOf(place))) continue;
+            ClearAbandonedIn(WorkFolderOf(place), watch);
+            RemoveEmptyFolder(WorkFolderOf(place));
+            FinishDeleting(place, watch);
+            DropOlderKeptCopiesOfEveryAccount(place, watch);
+        }
+    }
+    if (watch && watch->StopWanted()) return;
+    ClearAbandonedStaging(watch);
 }
 
 RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch& watch)
 {
     const Text root = data.root;
+    Restore r;
     DataFolderLock lock;
-    if (!lock.Take(root)) return Ended(RestoreResult::Busy);
+    if (!TakeLock(lock, root, &r.outcome)) return r.outcome;
     if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
 
-    Restore r;
     r.path = path;
     r.watch = &watch;
     bool done = CheckBackup(r, data) && FindPlace(r, root) && UnpackAside(r) && CompareWithBackup(r) && CarryNewerFiles(r) &&
-                SwapIn(r, AreaOf(WidenPath(root)));
+                SwapIn(r, WidenPath(root));
     ReleaseHeldFile(r.held);
     if (!r.work.empty()) RemoveOwnFolderIn(r.work);
     if (!done) return r.outcome;
-    NoteLastRestored(WidenPath(root), r.check.account);
     r.outcome.result = RestoreResult::Done;
     r.outcome.account = r.check.account;
     return r.outcome;
@@ -225,6 +311,8 @@ RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& da
 {
     const Text root = data.root;
     RestoreOutcome outcome;
+    DataFolderLock lock;
+    if (!TakeLock(lock, root, &outcome)) return outcome;
     outcome.account = account.empty() ? LastRestored(WidenPath(root)) : account;
     AccountPlace place;
     outcome.placeFault = outcome.account.empty() ? PlaceFault::None : FindAccountPlace(root, outcome.account, &place);
@@ -232,9 +320,10 @@ RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& da
         outcome.result = RestoreResult::Unplaceable;
         return outcome;
     }
-    DataFolderLock lock;
-    if (!lock.Take(root)) return Ended(RestoreResult::Busy);
-    if (!outcome.account.empty()) outcome.kept = KeptCopiesOf(place.root, WidenText(outcome.account));
+    if (!outcome.account.empty()) {
+        FinishDeleting(place.root);
+        outcome.kept = KeptCopiesOf(place.root, WidenText(outcome.account));
+    }
     if (choice == 0 && !outcome.kept.empty()) {
         outcome.result = RestoreResult::Listed;
         return outcome;
@@ -243,26 +332,32 @@ RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& da
         outcome.result = RestoreResult::NothingToUndo;
         return outcome;
     }
-    const WidePath kept = outcome.kept[static_cast<size_t>(choice) - 1].path;
+    const KeptCopy chosen = outcome.kept[static_cast<size_t>(choice) - 1];
     if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
     watch.EnterStep(JobStep::Swapping);
     watch.BeyondStopping();
     outcome.areaRoot = place.root;
+    // The account now holds what the newest copy's restore put in, when the newest is a restore's.
+    const KeptCopy& newest = outcome.kept.front();
+    const Text takenOutFrom = newest.kind == KeptKind::BeforeRestore ? newest.from : Text();
     const WidePath aside = NextKeptCopy(place.root, KeptKind::BeforeUndo, WidenText(outcome.account));
-    SwapPlan plan{AccountPath(place), kept, aside};
-    SwapOutcome swapped = SwapFolders(plan, AreaOf(WidenPath(root)));
-    if (IsFolder(aside)) NoteKeptCopy(aside, Text());
+    SwapPlan plan{AccountPath(place), chosen.path, aside, KeptCopyNote(takenOutFrom)};
+    plan.after.emplace_back("undo", "yes");
+    SwapOutcome swapped = SwapFolders(plan, AreaOf(WidenPath(root)), CompletingIn(WidenPath(root)));
     outcome.error = swapped.error;
-    if (swapped.result == SwapResult::LeftAside) {
+    switch (swapped.result) {
+    case SwapResult::Done:
+        outcome.result = RestoreResult::Done;
+        outcome.putBack = chosen;
+        return outcome;
+    case SwapResult::LeftAside:
         outcome.result = RestoreResult::LeftAside;
         outcome.keptAt = plan.aside;
         return outcome;
+    case SwapResult::NoJournal: outcome.result = RestoreResult::NoJournal; return outcome;
+    case SwapResult::NotBegun:
+    case SwapResult::PutBack: break;
     }
-    if (swapped.result != SwapResult::Done) {
-        outcome.result = RestoreResult::SwapFailed;
-        return outcome;
-    }
-    ForgetKeptCopy(kept);
-    outcome.result = RestoreResult::Done;
+    outcome.result = RestoreResult::SwapFailed;
     return outcome;
 }

@@ -17,6 +17,7 @@ enum class RestoreResult {
     Declined,       // QQ runs and the user chose not to end it
     Stopped,        // the user asked the job to stop; everything is as before
     Busy,           // another backup, restore or undo of this data folder is running
+    LockFailed,     // the data folder's lock could not be taken: see error
     Unreadable,     // the file cannot be read
     Refused,        // the archive check refused it: see fault
     Unplaceable,    // the account folder is a link that cannot be restored into: see placeFault
@@ -24,6 +25,7 @@ enum class RestoreResult {
     UnpackFailed,   // the archiver did not unpack it
     UnpackDiffers,  // what it unpacked is not what the backup holds: see file
     CarryFailed,    // a file only the current account has could not be kept: see file and error
+    NoJournal,      // the swap's journal could not be written: nothing was renamed; see error
     SwapFailed,     // the account folder could not be replaced; it is as it was
     LeftAside,      // the account folder could be neither replaced nor put back: it is at keptAt
     NothingToUndo,  // no kept copy of the account (or none with the number asked for)
@@ -40,7 +42,9 @@ struct RestoreOutcome {
     WidePath keptAt;     // where the account folder is when it was left aside
     WidePath areaRoot;   // the folder beside which the restore worked and kept what it replaced
     WidePath spared;     // NoSpace: the newest kept copy, which only the user removes
-    std::vector<KeptCopy> kept;  // Listed: the account's kept copies, newest first
+    std::vector<KeptCopy> removed;  // kept copies removed to make room, whatever the end
+    std::vector<KeptCopy> kept;     // Listed: the account's kept copies, newest first
+    KeptCopy putBack;               // an undo's Done: the copy that is the account now
 };
 
 // data: the data folder as the caller found it just before, its interrupted restores finished.
@@ -50,9 +54,13 @@ RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch&
 // newest, 2 the one before it; choice 0 only lists them. What it takes out is kept in turn.
 RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& data, JobWatch& watch);
 
-// A restore a kill interrupted is finished or dropped, in the data folder of root.
+// A restore or undo a power cut interrupted is finished or dropped, in the data folder of root,
+// with the notes its own run would have written; nothing while another job holds the folder.
 void FinishInterruptedRestores(const Text& dataRoot);
-// Beside root (the data folder, or where a linked account folder leads): the work folders of runs
-// that ended cleared, and of each account's kept copies the oldest beyond the number kept. A
-// restore leaves this until the user has read how it went.
+// What ended runs left, judged by their locks alone: first the interrupted restores finished,
+// then, beside the data folder, beside root (where a linked account folder leads) and in every
+// place a restore noted, their work folders, the removals of kept copies they began, and of each
+// account's kept copies the oldest beyond the number kept; last the temporary folders of ended
+// runs with the second names and partial copies they noted. A restore leaves this until the user
+// has read how it went; every start runs it. A stop the watch asks for ends it between names.
 void TidyRestoreArea(const Text& dataRoot, const WidePath& root, JobWatch* watch = nullptr);

@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <string>
 
+#include "ops/staging.h"
 #include "sys/sys_calendar.h"
 #include "sys/sys_file_io.h"
 #include "sys/sys_find.h"
@@ -27,17 +28,32 @@ WidePath KeptRoot(const WidePath& root, KeptKind kind)
     return JoinPath(AreaOf(root), kind == KeptKind::BeforeRestore ? L"before-restore" : L"before-undo");
 }
 
+WidePath DeletingFolderOf(const WidePath& root) { return JoinPath(AreaOf(root), L"deleting"); }
+
 WidePath NoteOf(const WidePath& copy) { return copy + kNoteSuffix; }
 
+bool IsPartialWrite(const std::wstring& name) { return name.size() > 5 && name.compare(name.size() - 5, 5, L".part") == 0; }
+
 WidePath LastRestoredFile(const WidePath& dataRoot) { return JoinPath(AreaOf(dataRoot), L"last-restore"); }
+WidePath PlacesFile(const WidePath& dataRoot) { return JoinPath(AreaOf(dataRoot), L"places"); }
 
 struct Copy {
     KeptCopy kept;
     std::wstring account;
 };
 
-// Every copy of the area, of both kinds and all accounts.
-std::vector<Copy> AllCopies(const WidePath& root)
+// Reads a copy's note: false when it has none that says the copy is whole.
+bool ReadCopyNote(KeptCopy* copy)
+{
+    NoteLines lines;
+    if (!ReadNote(NoteOf(copy->path), &lines) || NoteValue(lines, "whole") != "yes") return false;
+    copy->when = NoteValue(lines, "when");
+    copy->from = NoteValue(lines, "from");
+    return true;
+}
+
+// Every whole copy of the area, of both kinds and all accounts, newest first.
+std::vector<Copy> AllCopies(const WidePath& root, bool wholeOnly = true)
 {
     std::vector<Copy> copies;
     for (KeptKind kind : {KeptKind::BeforeRestore, KeptKind::BeforeUndo}) {
@@ -54,31 +70,12 @@ std::vector<Copy> AllCopies(const WidePath& root)
                 copy.kept.kind = kind;
                 copy.kept.number = CopyNumber(entry);
                 copy.account = account.name;
-                copies.push_back(copy);
+                if (ReadCopyNote(&copy.kept) || !wholeOnly) copies.push_back(copy);
             }
         }
     }
     std::sort(copies.begin(), copies.end(), [](const Copy& a, const Copy& b) { return a.kept.number > b.kept.number; });
     return copies;
-}
-
-void ReadNote(KeptCopy* copy)
-{
-    Text text;
-    if (!ReadSmallFile(NoteOf(copy->path), &text)) return;
-    TextList lines = SplitText(text, "\r\n");
-    for (int i = 1; i <= ListCount(lines); ++i) {
-        const Text& line = ListAt(lines, i);
-        if (TextEquals(LeftText(line, 5), "when=")) copy->when = MidText(line, 6, TextLength(line));
-        if (TextEquals(LeftText(line, 5), "from=")) copy->from = MidText(line, 6, TextLength(line));
-    }
-}
-
-// The note goes only with the whole copy: a removal a stop cut short is finished another time.
-void RemoveCopy(const WidePath& copy, JobWatch* watch = nullptr)
-{
-    RemoveTree(copy, watch);
-    if (!PathExists(copy)) RemoveFileName(NoteOf(copy));
 }
 
 }  // namespace
@@ -89,16 +86,22 @@ WidePath WorkFolderOf(const WidePath& root) { return JoinPath(AreaOf(root), L"wo
 
 WidePath NextKeptCopy(const WidePath& root, KeptKind kind, const std::wstring& account)
 {
-    std::vector<Copy> copies = AllCopies(root);
+    // Copies without their note count too: a number is never given twice.
+    std::vector<Copy> copies = AllCopies(root, false);
     unsigned long next = copies.empty() ? 1 : copies.front().kept.number + 1;
     const WidePath folder = JoinPath(KeptRoot(root, kind), account);
     MakeFolderChain(folder);
     return JoinPath(folder, std::to_wstring(next));
 }
 
-void NoteKeptCopy(const WidePath& copy, const Text& from)
+NoteLines KeptCopyNote(const Text& from) { return {{"from", from}}; }
+
+SysStatus NoteKeptCopy(const WidePath& copy, const NoteLines& note)
 {
-    WriteFileWhole(NoteOf(copy), JoinTexts("when=", LocalTimeText(), "\r\nfrom=", from, "\r\n"));
+    NoteLines lines = {{"when", LocalTimeText()}};
+    lines.insert(lines.end(), note.begin(), note.end());
+    lines.emplace_back("whole", "yes");
+    return WriteNote(NoteOf(copy), lines);
 }
 
 void ForgetKeptCopy(const WidePath& copy) { RemoveFileName(NoteOf(copy)); }
@@ -106,12 +109,54 @@ void ForgetKeptCopy(const WidePath& copy) { RemoveFileName(NoteOf(copy)); }
 std::vector<KeptCopy> KeptCopiesOf(const WidePath& root, const std::wstring& account)
 {
     std::vector<KeptCopy> kept;
-    for (Copy& copy : AllCopies(root)) {
-        if (!SameName(copy.account, account)) continue;
-        ReadNote(&copy.kept);
-        kept.push_back(copy.kept);
-    }
+    for (Copy& copy : AllCopies(root))
+        if (SameName(copy.account, account)) kept.push_back(copy.kept);
     return kept;
+}
+
+bool RemoveKeptCopy(const WidePath& root, const WidePath& copy, JobWatch* watch)
+{
+    const WidePath deleting = DeletingFolderOf(root);
+    MakeFolderChain(deleting);
+    // A name of its own in "deleting", whichever account and kind it was.
+    WidePath doomed = JoinPath(deleting, OwnRunName() + L"-" + LeafOf(ParentOf(copy)) + L"-" + LeafOf(copy));
+    SysStatus moved = MoveWithinVolume(copy, doomed);
+    if (!moved) return false;
+    ForgetKeptCopy(copy);
+    RemoveTree(doomed, watch);
+    return !PathExists(doomed);
+}
+
+void FinishDeleting(const WidePath& root, JobWatch* watch)
+{
+    const WidePath deleting = DeletingFolderOf(root);
+    std::vector<FoundEntry> entries;
+    ListFolder(deleting, &entries);
+    for (const FoundEntry& entry : entries) {
+        if (watch && watch->StopWanted()) return;
+        RemoveTree(JoinPath(deleting, entry.name), watch);
+    }
+    RemoveEmptyFolder(deleting);
+    // A note or journal being written when the power went stays as its ".part": it never counted.
+    std::vector<FoundEntry> top;
+    ListFolder(AreaOf(root), &top);
+    for (const FoundEntry& entry : top)
+        if (!entry.IsFolder() && IsPartialWrite(entry.name)) RemoveFileName(JoinPath(AreaOf(root), entry.name));
+    // Notes whose copies went (an undo put one back, a removal was cut short) say nothing.
+    for (KeptKind kind : {KeptKind::BeforeRestore, KeptKind::BeforeUndo}) {
+        std::vector<FoundEntry> accounts, names;
+        ListFolder(KeptRoot(root, kind), &accounts);
+        for (const FoundEntry& account : accounts) {
+            const WidePath folder = JoinPath(KeptRoot(root, kind), account.name);
+            ListFolder(folder, &names);
+            for (const FoundEntry& name : names) {
+                const std::wstring& leaf = name.name;
+                if (!name.IsFolder() && IsPartialWrite(leaf)) RemoveFileName(JoinPath(folder, leaf));
+                if (name.IsFolder() || leaf.size() <= 5 || leaf.compare(leaf.size() - 5, 5, kNoteSuffix) != 0) continue;
+                if (!PathExists(JoinPath(folder, leaf.substr(0, leaf.size() - 5)))) RemoveFileName(JoinPath(folder, leaf));
+            }
+        }
+    }
 }
 
 void DropOlderKeptCopiesOfEveryAccount(const WidePath& root, JobWatch* watch)
@@ -119,16 +164,17 @@ void DropOlderKeptCopiesOfEveryAccount(const WidePath& root, JobWatch* watch)
     std::vector<Copy> copies = AllCopies(root);
     std::vector<std::pair<std::wstring, KeptKind>> seen;
     for (const Copy& copy : copies) {  // newest first
+        if (watch && watch->StopWanted()) return;
         std::pair<std::wstring, KeptKind> key(FoldNameCase(copy.account), copy.kept.kind);
         if (static_cast<size_t>(std::count(seen.begin(), seen.end(), key)) >= kKeptCopiesPerKind)
-            RemoveCopy(copy.kept.path, watch);
+            RemoveKeptCopy(root, copy.kept.path, watch);
         seen.push_back(key);
     }
 }
 
-bool MakeRoomByOlderCopies(const WidePath& root, uint64_t needed, WidePath* newestKept)
+Room MakeRoomByOlderCopies(const WidePath& root, uint64_t needed)
 {
-    newestKept->clear();
+    Room room;
     std::vector<Copy> copies = AllCopies(root);
     std::vector<std::wstring> spared;
     std::vector<Copy> removable;
@@ -136,27 +182,63 @@ bool MakeRoomByOlderCopies(const WidePath& root, uint64_t needed, WidePath* newe
         std::wstring account = FoldNameCase(copy.account);
         if (std::find(spared.begin(), spared.end(), account) == spared.end()) {
             spared.push_back(account);
-            if (newestKept->empty()) *newestKept = copy.kept.path;
+            if (room.spared.empty()) room.spared = copy.kept.path;
         } else {
             removable.push_back(copy);
         }
     }
-    auto roomy = [&] {
-        int64_t free = FreeBytesFor(root);
-        return free < 0 || static_cast<uint64_t>(free) >= needed;
-    };
-    for (auto copy = removable.rbegin(); copy != removable.rend() && !roomy(); ++copy) RemoveCopy(copy->kept.path);
-    return roomy();
+    int64_t free = FreeBytesFor(root);
+    if (free < 0 || static_cast<uint64_t>(free) >= needed) {
+        room.enough = true;
+        return room;
+    }
+    // Oldest first, only as many as the room needs; none at all when even all of them would not do.
+    uint64_t reach = static_cast<uint64_t>(free);
+    size_t going = 0;
+    for (auto copy = removable.rbegin(); copy != removable.rend() && reach < needed; ++copy, ++going)
+        reach += TreeBytes(copy->kept.path);
+    if (reach < needed) return room;
+    for (auto copy = removable.rbegin(); going > 0; ++copy, --going)
+        if (RemoveKeptCopy(root, copy->kept.path)) room.removed.push_back(copy->kept);
+    free = FreeBytesFor(root);
+    room.enough = free < 0 || static_cast<uint64_t>(free) >= needed;
+    return room;
 }
 
-void NoteLastRestored(const WidePath& dataRoot, const Text& account)
+SysStatus NoteLastRestored(const WidePath& dataRoot, const Text& account)
 {
-    MakeFolderChain(AreaOf(dataRoot));
-    WriteFileWhole(LastRestoredFile(dataRoot), account);
+    SysStatus made = MakeFolderChain(AreaOf(dataRoot));
+    return made ? WriteFileWhole(LastRestoredFile(dataRoot), account) : made;
 }
 
 Text LastRestored(const WidePath& dataRoot)
 {
     Text account;
     return ReadSmallFile(LastRestoredFile(dataRoot), &account) ? account : Text();
+}
+
+SysStatus NotePlace(const WidePath& dataRoot, const WidePath& root)
+{
+    if (SameName(root, dataRoot)) return Worked();
+    NoteLines lines;
+    ReadNote(PlacesFile(dataRoot), &lines);
+    for (const auto& line : lines) {
+        WidePath noted;
+        if (PathFromNote(line.second, &noted) && SameName(noted, root)) return Worked();
+    }
+    lines.emplace_back("place", PathForNote(root));
+    SysStatus made = MakeFolderChain(AreaOf(dataRoot));
+    return made ? WriteNote(PlacesFile(dataRoot), lines) : made;
+}
+
+std::vector<WidePath> NotedPlaces(const WidePath& dataRoot)
+{
+    std::vector<WidePath> places;
+    NoteLines lines;
+    ReadNote(PlacesFile(dataRoot), &lines);
+    for (const auto& line : lines) {
+        WidePath place;
+        if (line.first == "place" && PathFromNote(line.second, &place)) places.push_back(place);
+    }
+    return places;
 }

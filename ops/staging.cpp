@@ -1,9 +1,13 @@
 #include "ops/staging.h"
 
-#include <cwchar>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "ops/notes.h"
+#include "sys/sys_clock.h"
+#include "sys/sys_file_io.h"
 #include "sys/sys_files.h"
 #include "sys/sys_find.h"
 #include "sys/sys_folders.h"
@@ -12,24 +16,100 @@
 
 namespace {
 
-std::wstring OwnName() { return std::to_wstring(CurrentProcessId()); }
+const wchar_t* const kLockSuffix = L".lock";
+const wchar_t* const kElsewhereNote = L"~elsewhere.note";
+
+// "<digits>" (an earlier version's, by process id alone) or "<digits>-<digits>".
+bool IsRunName(const std::wstring& name)
+{
+    size_t dash = name.find(L'-');
+    if (dash == std::wstring::npos) return IsDigitsOnlyName(name) && name.size() <= 10;
+    return name.size() <= 40 && IsDigitsOnlyName(name.substr(0, dash)) && IsDigitsOnlyName(name.substr(dash + 1));
+}
+
+// The locks this run holds, by parent folder; jobs run on a thread of their own.
+std::mutex g_LocksMutex;
+std::map<std::wstring, FileHandle> g_Locks;
+
+WidePath LockOf(const WidePath& parent, const std::wstring& run) { return JoinPath(parent, run + kLockSuffix); }
+
+const char* KindName(MadeElsewhere kind)
+{
+    switch (kind) {
+    case MadeElsewhere::Part: return "part";
+    case MadeElsewhere::Link: return "link";
+    case MadeElsewhere::Renamed: return "renamed";
+    }
+    return "";
+}
+
+bool IsPartialCopyName(const WidePath& path)
+{
+    const std::wstring leaf = LeafOf(path);
+    return leaf.rfind(L"~brinkvale-", 0) == 0 && leaf.size() > 5 && leaf.compare(leaf.size() - 5, 5, L".part") == 0;
+}
+
+// What the run's note names is put right: a partial copy goes, a second name of the user's backup
+// goes while it still is one, a backup renamed for the archiver gets its name back.
+void SettleElsewhere(const WidePath& folder)
+{
+    NoteLines lines;
+    if (!ReadNote(JoinPath(folder, kElsewhereNote), &lines)) return;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        WidePath path, of;
+        if (!PathFromNote(lines[i].second, &path)) continue;
+        const Text& kind = lines[i].first;
+        if (kind == "part") {
+            if (IsPartialCopyName(path)) RemoveOneName(path);
+            continue;
+        }
+        if (i + 1 >= lines.size() || lines[i + 1].first != "of" || !PathFromNote(lines[i + 1].second, &of)) continue;
+        ++i;
+        if (kind == "link" && IsSameFile(path, of)) RemoveOneName(path);
+        if (kind == "renamed" && !PathExists(of) && FileSizeOf(path) >= 0) MoveWithinVolume(path, of);
+    }
+}
+
+void ClearFolder(const WidePath& folder, JobWatch* watch)
+{
+    SettleElsewhere(folder);
+    RemoveTree(folder, watch);
+}
 
 }  // namespace
+
+// The process id and the moment the run first needed a name: a later process given the same id
+// (ids come round again after every reboot) never takes an ended run's name.
+const std::wstring& OwnRunName()
+{
+    static const std::wstring name =
+        std::to_wstring(CurrentProcessId()) + L"-" + std::to_wstring(static_cast<unsigned long long>(GetClockMilliseconds()));
+    return name;
+}
 
 Text StagingRootText() { return JoinTexts(GetSpecialFolder(TemporaryFolder), "Brinkvale"); }
 
 Text OwnStagingFolderText()
 {
     OwnStagingFolder();
-    return JoinTexts(StagingRootText(), "\\", std::to_string(CurrentProcessId()));
+    Text name;
+    ExactAnsiOf(OwnRunName(), &name);  // digits and a dash
+    return JoinTexts(StagingRootText(), "\\", name);
 }
 
-WidePath OwnFolderIn(const WidePath& parent)
+WidePath OwnFolderIn(const WidePath& parent, SysStatus* status)
 {
-    MakeFolderChain(parent);
-    WidePath own = JoinPath(parent, OwnName());
-    MakeFolder(own);
-    return own;
+    SysStatus made = MakeFolderChain(parent);
+    const WidePath own = JoinPath(parent, OwnRunName());
+    if (made) {
+        std::lock_guard<std::mutex> hold(g_LocksMutex);
+        FileHandle& lock = g_Locks[FoldNameCase(parent)];
+        // The lock first: a folder is never there without the lock that says its run still lives.
+        if (!lock.IsOpen()) made = OpenUnsharedTransient(LockOf(parent, OwnRunName()), &lock);
+    }
+    if (made) made = MakeFolder(own);
+    if (status) *status = made;
+    return made ? own : WidePath();
 }
 
 void ClearAbandonedIn(const WidePath& parent, JobWatch* watch)
@@ -37,11 +117,37 @@ void ClearAbandonedIn(const WidePath& parent, JobWatch* watch)
     std::vector<FoundEntry> entries;
     ListFolder(parent, &entries);
     for (const FoundEntry& entry : entries) {
-        if (!entry.IsFolder() || !IsDigitsOnlyName(entry.name) || entry.name.size() > 10) continue;
-        uint32_t owner = uint32_t(std::wcstoul(entry.name.c_str(), nullptr, 10));
-        // Another running copy of the program may be working in its folder right now.
-        if (owner == CurrentProcessId() || !IsProcessAlive(owner)) RemoveTree(JoinPath(parent, entry.name), watch);
+        std::wstring run = entry.name;
+        bool lockFile = !entry.IsFolder() && run.size() > 5 && run.compare(run.size() - 5, 5, kLockSuffix) == 0;
+        if (lockFile) run.resize(run.size() - 5);
+        if (!IsRunName(run) || run == OwnRunName() || (entry.IsFolder() && entry.IsLink())) continue;
+        if (!lockFile && !entry.IsFolder()) continue;
+        // Opened without sharing, the lock tells that no run holds it; the handle keeps it so while
+        // the folder goes, and the lock file goes with the handle.
+        FileHandle lock;
+        if (!OpenUnsharedTransient(LockOf(parent, run), &lock)) continue;
+        if (entry.IsFolder()) ClearFolder(JoinPath(parent, run), watch);
+        if (watch && watch->StopWanted()) return;
     }
 }
 
-void RemoveOwnFolderIn(const WidePath& parent) { RemoveTree(JoinPath(parent, OwnName())); }
+void RemoveOwnFolderIn(const WidePath& parent)
+{
+    std::lock_guard<std::mutex> hold(g_LocksMutex);
+    auto lock = g_Locks.find(FoldNameCase(parent));
+    if (lock == g_Locks.end()) return;
+    ClearFolder(JoinPath(parent, OwnRunName()), nullptr);
+    g_Locks.erase(lock);
+}
+
+SysStatus NoteMadeElsewhere(const WidePath& parent, MadeElsewhere kind, const WidePath& path, const WidePath& of)
+{
+    SysStatus status;
+    const WidePath own = OwnFolderIn(parent, &status);
+    if (!status) return status;
+    NoteLines lines;
+    ReadNote(JoinPath(own, kElsewhereNote), &lines);
+    lines.emplace_back(KindName(kind), PathForNote(path));
+    if (!of.empty()) lines.emplace_back("of", PathForNote(of));
+    return WriteNote(JoinPath(own, kElsewhereNote), lines);
+}

@@ -1,33 +1,28 @@
 #include "ops/swap.h"
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
 
-#include "sys/sys_codepage.h"
+#include "ops/staging.h"
 #include "sys/sys_file_io.h"
 #include "sys/sys_find.h"
 #include "sys/sys_folders.h"
-#include "sys/sys_process.h"
 
 namespace {
 
 const wchar_t* const kJournalPrefix = L"swap-";
 const wchar_t* const kJournalSuffix = L".journal";
-const char* const kKeys[] = {"target", "incoming", "aside", "stage"};
-
-WidePath JournalOf(const WidePath& folder, uint32_t processId)
-{
-    return JoinPath(folder, kJournalPrefix + std::to_wstring(processId) + kJournalSuffix);
-}
+const char* const kAfterPrefix = "after.";
 
 // Written whole and flushed: the journal on disk always tells a state the folders really passed.
-bool Record(const WidePath& journal, const SwapPlan& plan, SwapStage stage)
+SysStatus Record(const WidePath& journal, const SwapPlan& plan, SwapStage stage)
 {
-    return static_cast<bool>(WriteFileWhole(journal, JournalText(plan, stage)));
+    return WriteFileWhole(journal, JournalText(plan, stage));
 }
 
-// Each rename only where it is still to be done, so that a second run finishes what the first began.
+// Each rename only where it is still to be done, so that a later run finishes what the first began.
 void MoveInIfAside(const SwapPlan& plan)
 {
     if (IsFolder(plan.incoming) && !PathExists(plan.target)) MoveWithinVolume(plan.incoming, plan.target);
@@ -38,56 +33,64 @@ void PutBackIfAside(const SwapPlan& plan)
     if (IsFolder(plan.aside) && !PathExists(plan.target)) MoveWithinVolume(plan.aside, plan.target);
 }
 
-void Resume(const SwapPlan& plan, SwapStage stage)
+// Whether the journal has served: false keeps it for a later run. After a power cut only the
+// folders can tell how far the renames between two journal records came.
+bool Resume(const SwapPlan& plan, SwapStage stage, const SwapFinished& finished)
 {
     if (stage == SwapStage::PuttingBack) {
         PutBackIfAside(plan);
-        return;
+        return !IsFolder(plan.aside);
     }
-    // Before its first rename was recorded the swap may or may not have moved the account aside:
-    // the folders tell. Not begun, it is dropped.
     bool begun = stage == SwapStage::AsideDone || (IsFolder(plan.aside) && !PathExists(plan.target));
-    if (begun) MoveInIfAside(plan);
+    // A new account (nothing to move aside) that was moved in before its journal went.
+    bool newAccountIn = !PathExists(plan.aside) && !PathExists(plan.incoming) && IsFolder(plan.target);
+    if (!begun && !newAccountIn) return true;  // dropped: the account never left its place
+    MoveInIfAside(plan);
+    if (IsFolder(plan.target) && !PathExists(plan.incoming)) return !finished || finished(plan);
+    // The incoming folder is gone and the account is not in place: the account goes back.
+    PutBackIfAside(plan);
+    return !IsFolder(plan.aside);
 }
-
-Text Utf8Of(const std::wstring& wide) { return WideToUtf8(wide); }
 
 }  // namespace
 
 Text JournalText(const SwapPlan& plan, SwapStage stage)
 {
-    return JoinTexts("target=", Utf8Of(plan.target), "\r\nincoming=", Utf8Of(plan.incoming), "\r\naside=",
-                     Utf8Of(plan.aside), "\r\nstage=", std::to_string(static_cast<int>(stage)), "\r\n");
+    NoteLines lines = {{"target", PathForNote(plan.target)},
+                       {"incoming", PathForNote(plan.incoming)},
+                       {"aside", PathForNote(plan.aside)},
+                       {"stage", std::to_string(static_cast<int>(stage))}};
+    for (const auto& line : plan.after) lines.emplace_back(kAfterPrefix + line.first, line.second);
+    return NoteText(lines);
 }
 
 bool ParseJournal(const Text& text, SwapPlan* plan, SwapStage* stage)
 {
-    Text values[4];
-    TextList lines = SplitText(text, "\r\n");
-    for (int k = 0; k < 4; ++k) {
-        Text key = JoinTexts(kKeys[k], "=");
-        for (int i = 1; i <= ListCount(lines); ++i)
-            if (TextEquals(LeftText(ListAt(lines, i), TextLength(key)), key))
-                values[k] = MidText(ListAt(lines, i), TextLength(key) + 1, TextLength(ListAt(lines, i)));
-        if (values[k].empty()) return false;
-    }
-    if (!Utf8ToWide(values[0], &plan->target) || !Utf8ToWide(values[1], &plan->incoming) ||
-        !Utf8ToWide(values[2], &plan->aside))
+    NoteLines lines = ParseNote(text);
+    const Text stageText = NoteValue(lines, "stage");
+    if (!PathFromNote(NoteValue(lines, "target"), &plan->target) || !PathFromNote(NoteValue(lines, "incoming"), &plan->incoming) ||
+        !PathFromNote(NoteValue(lines, "aside"), &plan->aside))
         return false;
-    if (values[3] != "0" && values[3] != "1" && values[3] != "2") return false;
-    *stage = static_cast<SwapStage>(values[3][0] - '0');
+    if (stageText != "0" && stageText != "1" && stageText != "2") return false;
+    *stage = static_cast<SwapStage>(stageText[0] - '0');
+    plan->after.clear();
+    const size_t prefix = std::strlen(kAfterPrefix);
+    for (const auto& line : lines)
+        if (line.first.compare(0, prefix, kAfterPrefix) == 0) plan->after.emplace_back(line.first.substr(prefix), line.second);
     return true;
 }
 
-SwapOutcome SwapFolders(const SwapPlan& plan, const WidePath& journalFolder)
+SwapOutcome SwapFolders(const SwapPlan& plan, const WidePath& journalFolder, const SwapFinished& finished)
 {
     SwapOutcome outcome;
-    const WidePath journal = JournalOf(journalFolder, CurrentProcessId());
-    MakeFolderChain(journalFolder);
+    const WidePath journal = JoinPath(journalFolder, kJournalPrefix + OwnRunName() + kJournalSuffix);
     // Without its journal on disk a swap must not begin: a power cut between the renames would
     // then leave the account folder missing with nothing to tell the next start.
-    SysStatus recorded = WriteFileWhole(journal, JournalText(plan, SwapStage::Begun));
+    SysStatus recorded = MakeFolderChain(journalFolder);
+    if (recorded) recorded = Record(journal, plan, SwapStage::Begun);
     if (!recorded) {
+        RemoveFileName(journal);
+        outcome.result = SwapResult::NoJournal;
         outcome.error = recorded.error;
         return outcome;
     }
@@ -98,51 +101,58 @@ SwapOutcome SwapFolders(const SwapPlan& plan, const WidePath& journalFolder)
             outcome.error = aside.error;
             return outcome;
         }
-        Record(journal, plan, SwapStage::AsideDone);
+        outcome.asideDone = true;
+        recorded = Record(journal, plan, SwapStage::AsideDone);
+        if (!recorded && MoveWithinVolume(plan.aside, plan.target)) {
+            // The journal no longer follows the folders: the account goes back before anything else.
+            RemoveFileName(journal);
+            outcome.result = SwapResult::NoJournal;
+            outcome.error = recorded.error;
+            outcome.asideDone = false;
+            return outcome;
+        }
     }
     SysStatus in = MoveWithinVolume(plan.incoming, plan.target);
     if (in) {
-        RemoveFileName(journal);
+        // A note that cannot be written yet keeps the journal: a later run writes it.
+        if (!finished || finished(plan)) RemoveFileName(journal);
         outcome.result = SwapResult::Done;
         return outcome;
     }
     outcome.error = in.error;
-    if (!IsFolder(plan.aside)) {  // there was no account folder to replace
+    if (!outcome.asideDone) {  // there was no account folder to replace
         RemoveFileName(journal);
         return outcome;
     }
     // Nothing else should hold the account's name: put the account back as it was.
-    Record(journal, plan, SwapStage::PuttingBack);
+    Record(journal, plan, SwapStage::PuttingBack);  // on failure the journal says AsideDone: also whole
     if (MoveWithinVolume(plan.aside, plan.target)) {
         RemoveFileName(journal);
         outcome.result = SwapResult::PutBack;
+        outcome.asideDone = false;
         return outcome;
     }
-    // The journal stays: the next start tries the put-back again.
+    // The journal stays: the next start puts the account back.
     outcome.result = SwapResult::LeftAside;
     return outcome;
 }
 
-void FinishInterruptedSwaps(const WidePath& journalFolder)
+void FinishInterruptedSwaps(const WidePath& journalFolder, const SwapFinished& finished)
 {
     std::vector<FoundEntry> entries;
     ListFolder(journalFolder, &entries);
-    const size_t prefixLength = std::wcslen(kJournalPrefix);
+    const size_t prefixLength = std::wcslen(kJournalPrefix), suffixLength = std::wcslen(kJournalSuffix);
     for (const FoundEntry& entry : entries) {
         const std::wstring& name = entry.name;
-        if (entry.IsFolder() || name.compare(0, prefixLength, kJournalPrefix) != 0) continue;
-        uint32_t owner = uint32_t(std::wcstoul(name.c_str() + prefixLength, nullptr, 10));
-        // A journal of this process's id was left by an earlier run that had the same id.
-        if (owner == 0 || (owner != CurrentProcessId() && IsProcessAlive(owner))) continue;
+        if (entry.IsFolder() || name.size() <= prefixLength + suffixLength || name.compare(0, prefixLength, kJournalPrefix) != 0 ||
+            name.compare(name.size() - suffixLength, suffixLength, kJournalSuffix) != 0)
+            continue;
         const WidePath path = JoinPath(journalFolder, name);
         Text text;
         SwapPlan plan;
         SwapStage stage = SwapStage::Begun;
-        if (ReadSmallFile(path, &text) && ParseJournal(text, &plan, &stage)) {
-            Resume(plan, stage);
-            // A put-back that still cannot be done keeps its journal for the next start.
-            if (stage == SwapStage::PuttingBack && IsFolder(plan.aside)) continue;
-        }
+        // A journal is written whole or not at all: one that does not read is nobody's to follow.
+        if (ReadSmallFile(path, &text) && ParseJournal(text, &plan, &stage) && !Resume(plan, stage, finished)) continue;
         RemoveFileName(path);
     }
 }

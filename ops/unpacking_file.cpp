@@ -4,8 +4,8 @@
 #include "ops/unpacking_name.h"
 #include "sys/sys_file_io.h"
 #include "sys/sys_files.h"
+#include "sys/sys_folders.h"
 #include "sys/sys_paths.h"
-#include "sys/sys_wide_path.h"
 
 void ClearLeftUnpackingNames(const Text& path)
 {
@@ -17,7 +17,7 @@ void ClearLeftUnpackingNames(const Text& path)
     }
 }
 
-UnpackingFile GiveUnpackingName(const Text& path)
+UnpackingFile GiveUnpackingName(const Text& path, const WidePath& notesIn)
 {
     ClearAbandonedStaging();
     Text name = UnpackingName(path);
@@ -25,23 +25,30 @@ UnpackingFile GiveUnpackingName(const Text& path)
     // A file that already bears the name is someone's own: it is neither unpacked nor touched.
     for (int n = 1; FileExists(name) && n < 1000; ++n) name = AlternativeUnpackingName(path, n);
     if (FileExists(name)) return {};
-    if (MakeHardLink(WidenPath(name), WidenPath(path))) return {Unpacking::Link, name};
-    RenameFile(path, name);
-    if (FileExists(name) && !FileExists(path)) return {Unpacking::Renamed, name};
-    if (FileExists(name)) return {};
+    const WidePath wideName = WidenPath(name), widePath = WidenPath(path);
+    // Noted before it is made: a note of a name never made is harmless, a name made unnoted is not.
+    if (!NoteMadeElsewhere(notesIn, MadeElsewhere::Link, wideName, widePath)) return {};
+    if (MakeHardLink(wideName, widePath)) return {Unpacking::Link, name};
+    if (!NoteMadeElsewhere(notesIn, MadeElsewhere::Renamed, wideName, widePath)) return {};
+    if (MoveWithinVolume(widePath, wideName)) return {Unpacking::Renamed, name};
 
     // The own staging folder was emptied above with the abandoned ones: the name is free. Its
     // path is the temporary folder's, which the system gives in the ANSI code page.
     Text staged = JoinTexts(OwnStagingFolderText(), "\\", FileNamePart(UnpackingName(path)));
-    if (MakeHardLink(WidenPath(staged), WidenPath(path)) || CopyToNewFile(WidenPath(path), WidenPath(staged)))
+    if (MakeHardLink(WidenPath(staged), widePath) || CopyToNewFile(widePath, WidenPath(staged)))
         return {Unpacking::Staged, staged};
     RemoveOwnStagingFolder();
     return {};
 }
 
-void TakeBackUnpackingName(const UnpackingFile& file, const Text& path)
+SysStatus TakeBackUnpackingName(const UnpackingFile& file, const Text& path)
 {
-    if (file.how == Unpacking::Link) RemoveOneName(WidenPath(file.name));
-    if (file.how == Unpacking::Renamed) RenameFile(file.name, path);
-    if (file.how == Unpacking::Staged) RemoveOwnStagingFolder();
+    switch (file.how) {
+    case Unpacking::Link: return RemoveOneName(WidenPath(file.name));
+    case Unpacking::Renamed: return MoveWithinVolume(WidenPath(file.name), WidenPath(path));
+    case Unpacking::Staged: RemoveOwnStagingFolder(); return Worked();
+    case Unpacking::None:
+    case Unpacking::AsIs: break;
+    }
+    return Worked();
 }

@@ -135,7 +135,7 @@ SysStatus RemoveOneName(const WidePath& path)
     return status;
 }
 
-SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination)
+SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination, const WidePath& partial)
 {
     // A rename on one volume replaces the old file in one step.
     if (MoveFileExW(from.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
@@ -145,8 +145,6 @@ SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination)
 
     // Across volumes: a whole copy beside the destination first, so a failed copy never costs the
     // user the file that was there.
-    const WidePath partial =
-        JoinPath(ParentOf(destination), L"~brinkvale-" + std::to_wstring(GetCurrentProcessId()) + L".part");
     SysStatus status = StatusOf(CopyFileW(from.c_str(), partial.c_str(), FALSE) != 0);
     if (status)
         status = StatusOf(MoveFileExW(partial.c_str(), destination.c_str(),

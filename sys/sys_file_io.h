@@ -45,8 +45,9 @@ SysStatus CopyToNewFile(const WidePath& from, const WidePath& to);
 SysStatus RemoveOneName(const WidePath& path);
 
 // Moves a finished file over destination. An existing destination is replaced only by a complete
-// copy: across volumes the file is first copied beside the destination, then renamed over it.
-SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination);
+// copy: across volumes the file is first copied to partial (a name beside the destination that the
+// caller gives and notes), then renamed over it.
+SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination, const WidePath& partial);
 
 struct FileIdentity {
     uint32_t volume = 0;

@@ -39,19 +39,34 @@ struct Ancestry {
     }
 };
 
+// One loop over a tree serves every operation on it: reading it, recreating it aside, carrying
+// what it has into another tree, and adding up its bytes.
+enum class WalkMode {
+    Read,     // every item listed, read through linked folders as an archiver reads them
+    Stage,    // every item recreated below into, files as second names
+    Carry,    // what into's index lacks copied below into
+    Measure,  // the bytes of the files by their names, a link counted as itself
+};
+
 struct Walk {
-    WidePath source;
-    WidePath staging;  // empty: the tree is only read
+    WalkMode mode = WalkMode::Read;
+    WidePath from, into;
     std::unordered_set<std::wstring> excluded;
-    std::vector<TreeItem>* items;
-    TreeFault* fault;
-    JobWatch* watch;
+    const TreeIndex* index = nullptr;      // Carry: what into holds
+    const LeaveOut* leaveOut = nullptr;    // Carry
+    std::vector<TreeItem>* items = nullptr;  // Read, Stage
+    uint64_t bytes = 0;                    // Measure
+    TreeFault* fault = nullptr;
+    JobWatch* watch = nullptr;
     Ancestry ancestry;
     uint64_t seen = 0;
 };
 
+bool WalkFolder(Walk& w, const std::wstring& relative);
+
 bool Fail(TreeFault* fault, const WidePath& path, SysStatus status)
 {
+    if (!fault) return false;
     fault->path = path;
     fault->error = status.error;
     return false;
@@ -77,9 +92,57 @@ SysStatus LinkOrCopy(const WidePath& from, const WidePath& to)
     return linked ? linked : CopyToNewFile(from, to);
 }
 
+// A folder entry: false ends the walk with w.fault set.
+bool EnterFolder(Walk& w, const FoundEntry& entry, const std::wstring& path)
+{
+    const WidePath source = JoinPath(w.from, path);
+    bool present = false;
+    if (w.mode == WalkMode::Carry) {
+        auto found = w.index->find(FoldNameCase(path));
+        if (found != w.index->end() && !found->second.isFolder) return true;  // into has a file of that name
+        present = found != w.index->end();
+    }
+    if (entry.IsLink() && w.mode == WalkMode::Measure) return true;  // removing it frees the link alone
+    if (entry.IsLink() && w.ancestry.LeadsBack(source)) return Fail(w.fault, source, FailedWith(ERROR_CANT_RESOLVE_FILENAME));
+    if (w.mode == WalkMode::Stage || (w.mode == WalkMode::Carry && !present)) {
+        SysStatus made = MakeFolder(JoinPath(w.into, path));
+        if (!made) return Fail(w.fault, JoinPath(w.into, path), made);
+    }
+    if (w.items) w.items->push_back({path, true, 0});
+    return WalkFolder(w, path);
+}
+
+bool TakeFile(Walk& w, const FoundEntry& entry, const std::wstring& path)
+{
+    const WidePath source = JoinPath(w.from, path);
+    if (w.mode == WalkMode::Measure) {
+        w.bytes += entry.size;
+        return true;
+    }
+    if (w.mode == WalkMode::Carry) {
+        if (w.index->count(FoldNameCase(path)) || (*w.leaveOut && (*w.leaveOut)(path, *w.index))) return true;
+        // A copy, never a second name: the account's files and what was set aside share no data,
+        // so rewriting one in place never changes the other.
+        SysStatus copied = CopyToNewFile(source, JoinPath(w.into, path));
+        return copied || Fail(w.fault, source, copied);
+    }
+    // A linked file is read through its link, as the archiver reads it.
+    uint64_t size = entry.size;
+    if (entry.IsLink()) {
+        int64_t through = FileSizeOf(source);
+        if (through >= 0) size = static_cast<uint64_t>(through);
+    }
+    if (w.mode == WalkMode::Stage) {
+        SysStatus staged = LinkOrCopy(source, JoinPath(w.into, path));
+        if (!staged) return Fail(w.fault, source, staged);
+    }
+    w.items->push_back({path, false, size});
+    return true;
+}
+
 bool WalkFolder(Walk& w, const std::wstring& relative)
 {
-    const WidePath folder = relative.empty() ? w.source : JoinPath(w.source, relative);
+    const WidePath folder = relative.empty() ? w.from : JoinPath(w.from, relative);
     std::vector<FoundEntry> entries;
     SysStatus listed = ListFolder(folder, &entries);
     if (!listed) return Fail(w.fault, folder, listed);
@@ -87,108 +150,20 @@ bool WalkFolder(Walk& w, const std::wstring& relative)
     bool ok = true;
     for (const FoundEntry& entry : entries) {
         const std::wstring path = Below(relative, entry.name);
-        const WidePath from = JoinPath(w.source, path);
-        if (!(ok = GoOn(w.watch, &w.seen, w.fault, from))) break;
-        if (entry.IsFolder()) {
-            if (w.excluded.count(FoldNameCase(path))) continue;
-            if (entry.IsLink() && w.ancestry.LeadsBack(from)) {
-                ok = Fail(w.fault, from, FailedWith(ERROR_CANT_RESOLVE_FILENAME));
-                break;
-            }
-            if (!w.staging.empty()) {
-                SysStatus made = MakeFolder(JoinPath(w.staging, path));
-                if (!made) {
-                    ok = Fail(w.fault, JoinPath(w.staging, path), made);
-                    break;
-                }
-            }
-            w.items->push_back({path, true, 0});
-            if (!(ok = WalkFolder(w, path))) break;
-            continue;
-        }
-        // A linked file is read through its link, as the archiver reads it.
-        uint64_t size = entry.size;
-        if (entry.IsLink()) {
-            int64_t through = FileSizeOf(from);
-            if (through >= 0) size = static_cast<uint64_t>(through);
-        }
-        if (!w.staging.empty()) {
-            SysStatus staged = LinkOrCopy(from, JoinPath(w.staging, path));
-            if (!staged) {
-                ok = Fail(w.fault, from, staged);
-                break;
-            }
-        }
-        w.items->push_back({path, false, size});
+        if (!(ok = GoOn(w.watch, &w.seen, w.fault, JoinPath(w.from, path)))) break;
+        if (entry.IsFolder() && w.excluded.count(FoldNameCase(path))) continue;
+        if (!(ok = entry.IsFolder() ? EnterFolder(w, entry, path) : TakeFile(w, entry, path))) break;
     }
     w.ancestry.Leave();
     return ok;
 }
 
-bool RunWalk(const WidePath& source, const WidePath& staging, const ExcludedFolders& excluded,
-             std::vector<TreeItem>* items, TreeFault* fault, JobWatch* watch)
+bool RunWalk(Walk& w, const ExcludedFolders& excluded)
 {
-    Walk w;
-    w.source = source;
-    w.staging = staging;
     for (const std::wstring& folder : excluded) w.excluded.insert(FoldNameCase(folder));
-    w.items = items;
-    w.fault = fault;
-    w.watch = watch;
-    items->clear();
-    *fault = TreeFault();
+    if (w.items) w.items->clear();
+    if (w.fault) *w.fault = TreeFault();
     return WalkFolder(w, std::wstring());
-}
-
-struct Carry {
-    WidePath from, into;
-    const TreeIndex* index;
-    const LeaveOut* leaveOut;
-    TreeFault* fault;
-    JobWatch* watch;
-    Ancestry ancestry;
-    uint64_t seen = 0;
-};
-
-bool CarryFolder(Carry& c, const std::wstring& relative)
-{
-    const WidePath folder = relative.empty() ? c.from : JoinPath(c.from, relative);
-    std::vector<FoundEntry> entries;
-    SysStatus listed = ListFolder(folder, &entries);
-    if (!listed) return Fail(c.fault, folder, listed);
-    c.ancestry.Enter(folder);
-    bool ok = true;
-    for (const FoundEntry& entry : entries) {
-        const std::wstring path = Below(relative, entry.name);
-        const WidePath source = JoinPath(c.from, path), target = JoinPath(c.into, path);
-        if (!(ok = GoOn(c.watch, &c.seen, c.fault, source))) break;
-        auto present = c.index->find(FoldNameCase(path));
-        bool inInto = present != c.index->end();
-        if (entry.IsFolder()) {
-            if (inInto && !present->second.isFolder) continue;  // into has a file of that name
-            if (entry.IsLink() && c.ancestry.LeadsBack(source)) {
-                ok = Fail(c.fault, source, FailedWith(ERROR_CANT_RESOLVE_FILENAME));
-                break;
-            }
-            if (!inInto) {
-                SysStatus made = MakeFolder(target);
-                if (!made) {
-                    ok = Fail(c.fault, target, made);
-                    break;
-                }
-            }
-            if (!(ok = CarryFolder(c, path))) break;
-            continue;
-        }
-        if (inInto || (*c.leaveOut && (*c.leaveOut)(path, *c.index))) continue;
-        SysStatus carried = LinkOrCopy(source, target);
-        if (!carried) {
-            ok = Fail(c.fault, source, carried);
-            break;
-        }
-    }
-    c.ancestry.Leave();
-    return ok;
 }
 
 }  // namespace
@@ -207,7 +182,12 @@ TreeIndex IndexTree(std::vector<TreeItem> items)
 bool WalkTree(const WidePath& root, const ExcludedFolders& excluded, std::vector<TreeItem>* items, TreeFault* fault,
               JobWatch* watch)
 {
-    return RunWalk(root, WidePath(), excluded, items, fault, watch);
+    Walk w;
+    w.from = root;
+    w.items = items;
+    w.fault = fault;
+    w.watch = watch;
+    return RunWalk(w, excluded);
 }
 
 bool StageTreeWithout(const WidePath& source, const WidePath& staging, const ExcludedFolders& excluded,
@@ -218,27 +198,45 @@ bool StageTreeWithout(const WidePath& source, const WidePath& staging, const Exc
         items->clear();
         return Fail(fault, staging, made);
     }
-    return RunWalk(source, staging, excluded, items, fault, watch);
+    Walk w;
+    w.mode = WalkMode::Stage;
+    w.from = source;
+    w.into = staging;
+    w.items = items;
+    w.fault = fault;
+    w.watch = watch;
+    return RunWalk(w, excluded);
 }
 
 bool CarryMissingEntries(const WidePath& from, const WidePath& into, const TreeIndex& intoIndex,
                          const LeaveOut& leaveOut, TreeFault* fault, JobWatch* watch)
 {
-    Carry c;
-    c.from = from;
-    c.into = into;
-    c.index = &intoIndex;
-    c.leaveOut = &leaveOut;
-    c.fault = fault;
-    c.watch = watch;
-    *fault = TreeFault();
-    return CarryFolder(c, std::wstring());
+    Walk w;
+    w.mode = WalkMode::Carry;
+    w.from = from;
+    w.into = into;
+    w.index = &intoIndex;
+    w.leaveOut = &leaveOut;
+    w.fault = fault;
+    w.watch = watch;
+    return RunWalk(w, ExcludedFolders());
 }
 
-// Stops between names when the watch asks; true when it went on to the end.
-static bool RemoveEntry(const WidePath& path, uint32_t attributes, JobWatch* watch)
+uint64_t TreeBytes(const WidePath& root)
+{
+    Walk w;
+    w.mode = WalkMode::Measure;
+    w.from = root;
+    RunWalk(w, ExcludedFolders());
+    return w.bytes;
+}
+
+// Stops between names when the watch asks, and tells it every so many names how many went; true
+// when it went on to the end.
+static bool RemoveEntry(const WidePath& path, uint32_t attributes, JobWatch* watch, uint64_t* removed)
 {
     if (watch && watch->StopWanted()) return false;
+    if (watch && ++*removed % 64 == 0) watch->Progress(*removed, 0);
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
         // The link alone: a folder link goes as an empty folder would, a file link as a name.
         if (attributes & FILE_ATTRIBUTE_DIRECTORY)
@@ -255,13 +253,15 @@ static bool RemoveEntry(const WidePath& path, uint32_t attributes, JobWatch* wat
     std::vector<FoundEntry> entries;
     ListFolder(path, &entries);
     for (const FoundEntry& entry : entries)
-        if (!RemoveEntry(JoinPath(path, entry.name), entry.attributes, watch)) return false;
+        if (!RemoveEntry(JoinPath(path, entry.name), entry.attributes, watch, removed)) return false;
     RemoveEmptyFolder(path);
     return true;
 }
 
-void RemoveTree(const WidePath& root, JobWatch* watch)
+bool RemoveTree(const WidePath& root, JobWatch* watch)
 {
     DWORD attributes = GetFileAttributesW(root.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES) RemoveEntry(root, attributes, watch);
+    uint64_t removed = 0;
+    if (attributes != INVALID_FILE_ATTRIBUTES) RemoveEntry(root, attributes, watch, &removed);
+    return GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES;
 }

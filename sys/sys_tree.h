@@ -1,6 +1,6 @@
-// Whole folder trees of an account by their wide names: read as an archiver reads them (through
-// linked folders), recreated aside without some folders, carried across into another tree, and
-// removed by their names alone, never through a link.
+// Whole folder trees of an account by their wide names, in one walk: read as an archiver reads them
+// (through linked folders), recreated aside without some folders, carried across into another tree,
+// measured, and removed by their names alone, never through a link.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -42,14 +42,18 @@ bool StageTreeWithout(const WidePath& source, const WidePath& staging, const Exc
                       std::vector<TreeItem>* items, TreeFault* fault, JobWatch* watch = nullptr);
 
 // Gives into every file and folder that from has and into's index lacks, reading from through its
-// linked folders: a file as a second name of from's file (a copy where that cannot be). Where both
-// have an entry, into's stays; an entry leaveOut answers true for stays out too. Nothing in from
-// changes.
+// linked folders: a file as a copy of from's, sharing no data with it, so that rewriting one never
+// changes the other. Where both have an entry, into's stays; an entry leaveOut answers true for
+// stays out too. Nothing in from changes.
 using LeaveOut = std::function<bool(const std::wstring& path, const TreeIndex& into)>;
 bool CarryMissingEntries(const WidePath& from, const WidePath& into, const TreeIndex& intoIndex,
                          const LeaveOut& leaveOut, TreeFault* fault, JobWatch* watch = nullptr);
 
+// The bytes of a tree's files by their names, as removing it would free them: a link counts as itself.
+uint64_t TreeBytes(const WidePath& root);
+
 // Removes a tree by its names: a linked file or folder is removed as the link alone, what it leads
 // to is never touched; a name that cannot be removed stays (with its folders). A stop the watch
-// asks for ends it between names.
-void RemoveTree(const WidePath& root, JobWatch* watch = nullptr);
+// asks for ends it between names, and it tells the watch how many names went. True once root is
+// gone.
+bool RemoveTree(const WidePath& root, JobWatch* watch = nullptr);

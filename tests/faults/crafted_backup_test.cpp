@@ -10,7 +10,7 @@ namespace {
 inline constexpr char kUnsafe[] = "数据还原失败！备份文件中含有不安全的路径。";
 inline constexpr char kLink[] = "数据还原失败！备份文件中含有链接。";
 inline constexpr char kNotOneAccount[] = "数据还原失败！备份文件不是一个QQ账号的备份。";
-inline constexpr char kNoSpace[] = "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。";
+inline constexpr char kNoSpace[] = "数据还原失败！磁盘空间不足，请清理出足够的空间后再试。\r\n本软件没有删除任何保存的数据。";
 
 // Every name below a folder, without the contents (the program's own files are large).
 std::vector<std::string> NamesIn(const std::string& folder)

@@ -60,7 +60,8 @@ TEST_P(LinkedAccount, IsRestoredWhereItLeadsAndUndoPutsTheReplacedDataBack)
     EXPECT_EQ(Differences(SnapshotWideTree(KeptBesideTarget(2)), newest), "");
     EXPECT_EQ(Differences(SnapshotWideTree(KeptBesideTarget(1)), newer), "") << "the first restore's copy stays too";
 
-    EXPECT_EQ(RunToMessage("/undo 12345 1"), kUndoDone);
+    const std::string undone = RunToMessage("/undo 12345 1");
+    EXPECT_EQ(undone.rfind(kUndoDonePrefix + backup + " 之前的状态", 0), 0u) << undone;
     EXPECT_TRUE(IsLinkPath(Account()));
     EXPECT_EQ(Differences(SnapshotWideTree(target), newest), "");
     EXPECT_EQ(Differences(SnapshotWideTree(WideAccount()), newest), "");

@@ -5,27 +5,32 @@
 
 #include "ops/backup.h"
 #include "ops/restore.h"
-#include "app/data_folder.h"
-#include "app/message_watch.h"
+#include "support/box_watch.h"
 
 class Operations : public OpsWorld {
 protected:
     BackupResult Backup(const std::string& account, bool skipPictures, const std::string& file)
     {
-        return BackupAccount(HeldDataFolder().root, account, skipPictures, file, watch_).result;
+        return BackupAccount(data_.root, account, skipPictures, file, watch_).result;
     }
     // The data folder found afresh before each restore, as the window does.
     RestoreOutcome Restore(const std::string& file)
     {
-        FindDataFolderAfresh();
-        return RestoreBackup(file, HeldDataFolder(), watch_);
+        FindData();
+        return RestoreBackup(file, data_, watch_);
     }
-    MessageWatch watch_;
+    void FindData()
+    {
+        data_ = LocateDataRoot();
+        ScanAccounts(&data_);
+    }
+    BoxWatch watch_;
+    DataFolder data_;
 
     void SetUp() override
     {
         OpsWorld::SetUp();
-        FindDataFolderAfresh();
+        FindData();
     }
 };
 
@@ -64,4 +69,25 @@ TEST_F(Operations, EachFailureIsReportedAndLeavesTheAccountAlone)
     EXPECT_EQ(Backup("12345", false, backups_ + "\\12345.qq"), BackupResult::PackFailed);
     EXPECT_FALSE(PathExists(backups_ + "\\12345.qq"));
     EXPECT_EQ(SnapshotTree(Account()), before);
+}
+
+// The data folder's lock cannot be taken, for a reason other than another job holding it (here a
+// file where the program's folder belongs): every job is refused with the system's reason, and
+// nothing changes.
+TEST_F(Operations, ALockThatCannotBeTakenRefusesEveryJobWithItsReason)
+{
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    WriteFileBytes(Account() + "\\Info.db", "newer profile");
+    const auto before = SnapshotTree(Account());
+    WriteFileBytes(users_ + "\\.brinkvale", "a file, not the program's folder");
+    BackupOutcome backedUp = BackupAccount(data_.root, "12345", false, backups_ + "\\new.qq", watch_);
+    EXPECT_EQ(backedUp.result, BackupResult::LockFailed);
+    EXPECT_NE(backedUp.error, 0u);
+    RestoreOutcome restored = Restore(backup);
+    EXPECT_EQ(restored.result, RestoreResult::LockFailed);
+    EXPECT_NE(restored.error, 0u);
+    EXPECT_EQ(UndoRestore("12345", 1, data_, watch_).result, RestoreResult::LockFailed);
+    EXPECT_FALSE(PathExists(backups_ + "\\new.qq"));
+    EXPECT_EQ(SnapshotTree(Account()), before);
+    EXPECT_EQ(ReadFileBytes(users_ + "\\.brinkvale"), "a file, not the program's folder");
 }

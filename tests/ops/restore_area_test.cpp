@@ -1,5 +1,7 @@
-// The kept copies beside the accounts: numbered across the area so the newest is known, three of
-// each kind kept per account, and room made oldest first without ever taking an account's newest.
+// The kept copies beside the accounts: numbered across the area so the newest is known, counted
+// only once their note says they are whole, three of each kind kept per account, taken out of the
+// list before they are removed, and room made oldest first, never by taking an account's newest
+// and never at all when it would not be enough.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 #include "ops/restore_area.h"
 #include "support/test_support.h"
 #include "sys/sys_folders.h"
+#include "sys/sys_tree.h"
 
 namespace {
 
@@ -20,7 +23,7 @@ protected:
         std::string path = dir_.path() + "\\.brinkvale\\" + (kind == KeptKind::BeforeRestore ? "before-restore\\" : "before-undo\\") +
                            account + "\\" + std::to_string(++count_);
         WriteFileBytes(path + "\\Info.db", account + " " + std::to_string(count_));
-        NoteKeptCopy(copy, "E:\\Backup\\" + account + ".qq");
+        NoteKeptCopy(copy, KeptCopyNote("E:\\Backup\\" + account + ".qq"));
         return path;
     }
     std::vector<std::string> Left(const std::vector<std::string>& made)
@@ -56,21 +59,59 @@ TEST_F(KeptCopies, NumbersRiseAcrossAccountsAndKindsAndEachAccountKeepsThreeOfEa
     EXPECT_EQ(listed[1].when.size(), 16u) << listed[1].when;
 }
 
-TEST_F(KeptCopies, RoomIsMadeOldestFirstButAnAccountsNewestCopyStays)
+TEST_F(KeptCopies, RoomThatCannotBeMadeTakesNothingAway)
 {
     std::vector<std::string> made;
     for (int round = 0; round < 3; ++round) {
         made.push_back(SetAside(KeptKind::BeforeRestore, "12345"));
         made.push_back(SetAside(KeptKind::BeforeRestore, "67890"));
     }
-    WidePath spared;
     // Room that is there takes nothing away.
-    EXPECT_TRUE(MakeRoomByOlderCopies(WidenPath(dir_.path()), 1, &spared));
+    Room room = MakeRoomByOlderCopies(WidenPath(dir_.path()), 1);
+    EXPECT_TRUE(room.enough);
+    EXPECT_TRUE(room.removed.empty());
     EXPECT_EQ(Left(made), made);
-    // More than the volume holds: every copy that may go goes, and the newest of each stays.
-    EXPECT_FALSE(MakeRoomByOlderCopies(WidenPath(dir_.path()), UINT64_MAX / 2, &spared));
-    EXPECT_EQ(Left(made), (std::vector<std::string>{made[4], made[5]}));
-    EXPECT_EQ(spared, WidenPath(made[5]));
+    // More than the volume and every copy that may go together hold: nothing goes.
+    room = MakeRoomByOlderCopies(WidenPath(dir_.path()), UINT64_MAX / 2);
+    EXPECT_FALSE(room.enough);
+    EXPECT_TRUE(room.removed.empty());
+    EXPECT_EQ(Left(made), made);
+    EXPECT_EQ(room.spared, WidenPath(made[5]));
+}
+
+// A copy whose note is missing or does not say it is whole (set aside by a swap a power cut
+// stopped before its note) is not offered; one being removed is out of the list at once, and a
+// removal cut short is finished later.
+TEST_F(KeptCopies, OnlyWholeCopiesCountAndAnInterruptedRemovalIsFinished)
+{
+    const std::string whole = SetAside(KeptKind::BeforeRestore, "12345");
+    const std::string unnoted = SetAside(KeptKind::BeforeRestore, "12345");
+    DeleteFileA((unnoted + ".note").c_str());
+    const std::string halfNoted = SetAside(KeptKind::BeforeRestore, "12345");
+    WriteFileBytes(halfNoted + ".note", "when=2026-01-01 10:00\r\nfrom=E:\\x.qq\r\n");
+    std::vector<KeptCopy> listed = KeptCopiesOf(WidenPath(dir_.path()), L"12345");
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].path, WidenPath(whole));
+    EXPECT_EQ(NextKeptCopy(WidenPath(dir_.path()), KeptKind::BeforeUndo, L"12345"),
+              WidenPath(dir_.path() + "\\.brinkvale\\before-undo\\12345\\4"))
+        << "a number is never given twice";
+
+    // A removal a power cut stopped halfway: renamed into the deleting folder, part of it gone.
+    const std::string deleting = dir_.path() + "\\.brinkvale\\deleting";
+    MakeFolders(deleting);
+    ASSERT_TRUE(MoveFileA(whole.c_str(), (deleting + "\\9-12345-1").c_str()));
+    DeleteFileA((deleting + "\\9-12345-1\\Info.db").c_str());
+    EXPECT_TRUE(KeptCopiesOf(WidenPath(dir_.path()), L"12345").empty()) << "nothing half removed is offered";
+    FinishDeleting(WidenPath(dir_.path()));
+    EXPECT_FALSE(PathExists(deleting));
+    EXPECT_FALSE(PathExists(whole + ".note")) << "the note of a copy that went, goes";
+    EXPECT_TRUE(PathExists(unnoted)) << "a copy without its note is never removed by itself";
+
+    const std::string other = SetAside(KeptKind::BeforeRestore, "12345");
+    EXPECT_TRUE(RemoveKeptCopy(WidenPath(dir_.path()), WidenPath(other)));
+    EXPECT_FALSE(PathExists(other));
+    EXPECT_FALSE(PathExists(other + ".note"));
+    EXPECT_TRUE(SnapshotTree(deleting).empty());
 }
 
 }  // namespace

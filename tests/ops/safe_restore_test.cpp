@@ -7,8 +7,21 @@
 
 namespace {
 
-inline constexpr char kUndone[] = "已撤销上次还原，账号数据已恢复到还原之前的状态！请启动QQ查看！";
 inline constexpr char kNothingToUndo[] = "撤销失败！没有找到上次还原之前保存的数据。";
+
+// An undo's message names the state that is back: which kind of copy, from which backup, and
+// when it was set aside ("YYYY-MM-DD HH:MM").
+bool SaysUndone(const std::string& message, const std::string& state)
+{
+    const std::string saved = "，这份数据保存于 ", end = "！请启动QQ查看！";
+    return message.rfind(state + saved, 0) == 0 && message.size() == state.size() + saved.size() + 16 + end.size() &&
+           message.compare(message.size() - end.size(), end.size(), end) == 0;
+}
+std::string BeforeRestoreOf(const std::string& backup) { return "已撤销还原，账号数据已恢复到还原 " + backup + " 之前的状态"; }
+std::string BeforeUndoAfter(const std::string& backup)
+{
+    return "已撤销上一次撤销，账号数据已恢复到那次撤销之前的状态（还原 " + backup + " 之后的数据）";
+}
 
 class SafeRestore : public OpsWorld {
 protected:
@@ -39,12 +52,13 @@ TEST_F(SafeRestore, AnOlderBackupKeepsTheNewerDataAndUndoPutsItBack)
     EXPECT_NE(listed.find("还原 " + backup + " 之前的数据"), std::string::npos) << listed;
     EXPECT_EQ(SnapshotTree(Account()), Restored(older, newer)) << "a listing changes nothing";
 
-    EXPECT_EQ(Run("/undo 12345 1"), kUndone);
+    const std::string undone = Run("/undo 12345 1");
+    EXPECT_TRUE(SaysUndone(undone, BeforeRestoreOf(backup))) << undone;
     EXPECT_EQ(SnapshotTree(Account()), newer);
     // What the undo took out is kept in turn, and can be put back the same way.
     const std::string afterUndo = Run("/undo 12345");
     EXPECT_NE(afterUndo.find("1. "), std::string::npos) << afterUndo;
-    EXPECT_NE(afterUndo.find("撤销还原之前的数据"), std::string::npos) << afterUndo;
+    EXPECT_NE(afterUndo.find("撤销还原之前的数据（还原 " + backup + " 之后的数据）"), std::string::npos) << afterUndo;
     EXPECT_EQ(Run("/UNDO 99999 1"), kNothingToUndo);
     EXPECT_EQ(Run("/undo 12345 7"), kNothingToUndo);
     EXPECT_EQ(SnapshotTree(Account()), newer);
@@ -63,8 +77,61 @@ TEST_F(SafeRestore, TwoRestoresInARowKeepWhatTheFirstReplaced)
     const std::string kept = users_ + "\\.brinkvale\\before-restore\\12345";
     EXPECT_EQ(SnapshotTree(kept + "\\1"), newest);
     EXPECT_EQ(SnapshotTree(kept + "\\2"), afterFirst);
-    EXPECT_EQ(Run("/undo 12345 2"), kUndone);
+    const std::string undone = Run("/undo 12345 2");
+    EXPECT_TRUE(SaysUndone(undone, BeforeRestoreOf(backup))) << undone;
     EXPECT_EQ(SnapshotTree(Account()), newest);
+}
+
+// The same undo given twice: the first puts back what the restore replaced, the second undoes
+// that undo, and each says which state is back.
+TEST_F(SafeRestore, UndoingTwiceSaysEachTimeWhichStateIsBack)
+{
+    const auto older = SnapshotTree(Account());
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    WriteFileBytes(Account() + "\\Info.db", "newer profile");
+    const auto newer = SnapshotTree(Account());
+    ASSERT_EQ(Run("\"" + backup + "\""), kRestoreDone);
+    const auto restored = SnapshotTree(Account());
+    EXPECT_EQ(restored, Restored(older, newer));
+
+    struct Step {
+        const char* name;
+        std::string said;
+        const std::map<std::string, std::string>* account;
+    } steps[] = {
+        {"the first undo puts back what the restore replaced", BeforeRestoreOf(backup), &newer},
+        {"the second undoes the first: the restored backup is back, and said so", BeforeUndoAfter(backup), &restored},
+        {"a third undoes the second", "已撤销上一次撤销，账号数据已恢复到那次撤销之前的状态", &newer},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const std::string message = Run("/undo 12345 1");
+        EXPECT_TRUE(SaysUndone(message, step.said)) << message;
+        EXPECT_EQ(SnapshotTree(Account()), *step.account);
+    }
+}
+
+// QQ rewrites a file in place after the restore (a database it had only in the newer data, carried
+// into the restored account): what the restore replaced stays as it was, byte for byte, and an
+// undo puts that back.
+TEST_F(SafeRestore, RewritingACarriedFileLeavesTheKeptCopyAsItWas)
+{
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    MakeTree(Account(), {{"Msg\\since.db", "history since the backup"}});
+    const auto newer = SnapshotTree(Account());
+    ASSERT_EQ(Run("\"" + backup + "\""), kRestoreDone);
+    ASSERT_EQ(ReadFileBytes(Account() + "\\Msg\\since.db"), "history since the backup");
+    // Written in place through the same file, as a database engine writes its pages.
+    HANDLE file = CreateFileA((Account() + "\\Msg\\since.db").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "REWRITTEN", 9, &written, nullptr);
+    CloseHandle(file);
+    EXPECT_EQ(SnapshotTree(Kept()), newer);
+    const std::string undone = Run("/undo 12345 1");
+    EXPECT_TRUE(SaysUndone(undone, BeforeRestoreOf(backup))) << undone;
+    EXPECT_EQ(SnapshotTree(Account()), newer);
 }
 
 // Each account keeps the copies of its last three restores; older ones go only after a restore

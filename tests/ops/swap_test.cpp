@@ -24,8 +24,17 @@ struct SwapWorld {
     ScratchDir dir{"swap"};
     std::string account = dir / "12345", incoming = dir / ".brinkvale\\work\\7\\unpack\\12345",
                 aside = dir / ".brinkvale\\before-restore\\12345\\1", area = dir / ".brinkvale";
-    SwapPlan Plan() const { return {WidenPath(account), WidenPath(incoming), WidenPath(aside)}; }
-    std::string Journal(DWORD pid) const { return area + "\\swap-" + std::to_string(pid) + ".journal"; }
+    SwapPlan Plan() const { return {WidenPath(account), WidenPath(incoming), WidenPath(aside), {{"from", "E:\\12345.qq"}}}; }
+    std::string Journal(const std::string& run) const { return area + "\\swap-" + run + ".journal"; }
+    // What the finishing run was asked to note, by the plan's own "from".
+    std::vector<std::string> noted;
+    SwapFinished Noting(bool worked = true)
+    {
+        return [this, worked](const SwapPlan& plan) {
+            noted.push_back(NoteValue(plan.after, "from"));
+            return worked;
+        };
+    }
 };
 
 TEST(SwapJournal, RoundTripsEveryStageAndRefusesWhatIsMissing)
@@ -35,7 +44,9 @@ TEST(SwapJournal, RoundTripsEveryStageAndRefusesWhatIsMissing)
     for (SwapStage stage : {SwapStage::Begun, SwapStage::AsideDone, SwapStage::PuttingBack}) {
         SwapPlan read;
         SwapStage readStage = SwapStage::Begun;
+        plan.after = {{"from", "E:\\备份\\12345.qq"}, {"account", "12345"}};
         ASSERT_TRUE(ParseJournal(JournalText(plan, stage), &read, &readStage));
+        EXPECT_EQ(read.after, plan.after);
         EXPECT_EQ(read.target, plan.target);
         EXPECT_EQ(read.incoming, plan.incoming);
         EXPECT_EQ(read.aside, plan.aside);
@@ -57,7 +68,7 @@ TEST(SwapRecovery, EveryStateALeftJournalCanTellEndsWithTheAccountInPlace)
         const char* name;
         SwapStage stage;
         bool accountThere, incomingThere, asideThere;  // what the kill left
-        bool expectNewInPlace;                         // else the old account is in place
+        bool expectNewInPlace;                         // else the old account is in place: nothing to note
         bool journalStays;
     } cases[] = {
         {"killed before the first rename", SwapStage::Begun, true, true, false, false, false},
@@ -75,11 +86,14 @@ TEST(SwapRecovery, EveryStateALeftJournalCanTellEndsWithTheAccountInPlace)
         if (c.incomingThere) WriteTreeAt(w.incoming, kNew);
         if (c.asideThere) WriteTreeAt(w.aside, kOld);
         MakeFolders(w.area);
-        const std::string journal = w.Journal(4000001);
+        // The run's name holds this very process's id: the lock, not the id, says the run is over.
+        const std::string journal = w.Journal(std::to_string(GetCurrentProcessId()) + "-1");
         WriteFileBytes(journal, JournalText(w.Plan(), c.stage));
 
-        FinishInterruptedSwaps(WidenPath(w.area));
+        FinishInterruptedSwaps(WidenPath(w.area), w.Noting());
         EXPECT_EQ(PathExists(journal), c.journalStays);
+        EXPECT_EQ(w.noted, c.expectNewInPlace ? std::vector<std::string>{"E:\\12345.qq"} : std::vector<std::string>{})
+            << "a finished swap notes what its own run would have noted";
         if (c.expectNewInPlace) {
             EXPECT_EQ(SnapshotTree(w.account), kNew);
             if (c.accountThere || c.asideThere) EXPECT_EQ(SnapshotTree(w.aside), kOld);
@@ -100,32 +114,38 @@ TEST(SwapRecovery, APutBackThatCannotBeDoneKeepsItsJournal)
     WriteTreeAt(w.aside, kOld);
     WriteTreeAt(w.incoming, kNew);
     WriteFileBytes(w.account, "a file that took the account's name");
-    const std::string journal = w.Journal(4000002);
+    const std::string journal = w.Journal("4000002-7");
     WriteFileBytes(journal, JournalText(w.Plan(), SwapStage::PuttingBack));
-    FinishInterruptedSwaps(WidenPath(w.area));
+    FinishInterruptedSwaps(WidenPath(w.area), w.Noting());
     EXPECT_TRUE(PathExists(journal));
     EXPECT_EQ(SnapshotTree(w.aside), kOld);
 
     DeleteFileA(w.account.c_str());
-    FinishInterruptedSwaps(WidenPath(w.area));
+    FinishInterruptedSwaps(WidenPath(w.area), w.Noting());
     EXPECT_FALSE(PathExists(journal));
     EXPECT_EQ(SnapshotTree(w.account), kOld);
 }
 
-TEST(SwapRecovery, AJournalOfARunningProgramIsLeftAlone)
+// The notes of a finished swap could not be written (the disk full): the journal stays, and a later
+// run writes them, so the kept copy is never left without the note that makes it count.
+TEST(SwapRecovery, ANoteThatCannotBeWrittenKeepsTheJournalForALaterRun)
 {
     SwapWorld w;
+    WriteTreeAt(w.account, kOld);
     WriteTreeAt(w.incoming, kNew);
-    MakeFolders(w.area);
-    // Another copy of the program that still runs may be in the middle of its swap.
-    Program other = StartProgram("cmd /c ping -n 30 127.0.0.1 >nul");
-    const std::string running = w.Journal(other.pid);
-    WriteFileBytes(running, JournalText(w.Plan(), SwapStage::Begun));
-    FinishInterruptedSwaps(WidenPath(w.area));
-    EXPECT_TRUE(PathExists(running));
-    EXPECT_FALSE(PathExists(w.account));
-    KillProgram(other);
-    DeleteFileA(running.c_str());
+    MakeFolders(w.aside.substr(0, w.aside.rfind('\\')));
+    SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(w.area), w.Noting(false));
+    EXPECT_EQ(swapped.result, SwapResult::Done);
+    EXPECT_EQ(SnapshotTree(w.account), kNew);
+    std::vector<std::string> journals;
+    for (const auto& entry : SnapshotTree(w.area))
+        if (entry.first.rfind("swap-", 0) == 0) journals.push_back(entry.first);
+    ASSERT_EQ(journals.size(), 1u);
+    FinishInterruptedSwaps(WidenPath(w.area), w.Noting());
+    EXPECT_EQ(w.noted.size(), 2u);
+    EXPECT_FALSE(PathExists(w.area + "\\" + journals[0]));
+    EXPECT_EQ(SnapshotTree(w.account), kNew);
+    EXPECT_EQ(SnapshotTree(w.aside), kOld);
 }
 
 TEST(SwapFolders, PutsTheNewFolderInPlaceAndKeepsTheOldOneAside)
@@ -134,12 +154,14 @@ TEST(SwapFolders, PutsTheNewFolderInPlaceAndKeepsTheOldOneAside)
     WriteTreeAt(w.account, kOld);
     WriteTreeAt(w.incoming, kNew);
     MakeFolders(w.aside.substr(0, w.aside.rfind('\\')));
-    SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(w.area));
+    SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(w.area), w.Noting());
     EXPECT_EQ(swapped.result, SwapResult::Done);
+    EXPECT_TRUE(swapped.asideDone);
+    EXPECT_EQ(w.noted.size(), 1u);
     EXPECT_EQ(SnapshotTree(w.account), kNew);
     EXPECT_EQ(SnapshotTree(w.aside), kOld);
     EXPECT_FALSE(PathExists(w.incoming));
-    EXPECT_FALSE(PathExists(w.Journal(GetCurrentProcessId())));
+    for (const auto& entry : SnapshotTree(w.area)) EXPECT_NE(entry.first.rfind("swap-", 0), 0u) << entry.first;
 }
 
 // Either rename failing (on Windows, a program holding a file in the account makes the first
@@ -150,10 +172,12 @@ TEST(SwapFolders, AFailedRenameLeavesTheAccountAsItWas)
         const char* name;
         bool asideFolderThere;
         bool incomingThere;
+        bool journalWritable;
         SwapResult expected;
     } cases[] = {
-        {"the account cannot be moved aside", false, true, SwapResult::NotBegun},
-        {"the new folder cannot be moved in", true, false, SwapResult::PutBack},
+        {"the account cannot be moved aside", false, true, true, SwapResult::NotBegun},
+        {"the new folder cannot be moved in", true, false, true, SwapResult::PutBack},
+        {"the journal cannot be written: nothing is renamed", true, true, false, SwapResult::NoJournal},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,12 +186,18 @@ TEST(SwapFolders, AFailedRenameLeavesTheAccountAsItWas)
         if (c.incomingThere) WriteTreeAt(w.incoming, kNew);
         if (c.asideFolderThere) MakeFolders(w.aside.substr(0, w.aside.rfind('\\')));
         MakeFolders(w.area);
-        SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(w.area));
+        // A file where the journal's folder should be: the journal cannot be written there.
+        const std::string journals = c.journalWritable ? w.area : w.area + "\\blocked";
+        if (!c.journalWritable) WriteFileBytes(journals, "a file, not a folder");
+        SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(journals), w.Noting());
         EXPECT_EQ(swapped.result, c.expected);
         EXPECT_NE(swapped.error, 0u);
+        EXPECT_FALSE(swapped.asideDone);
+        EXPECT_TRUE(w.noted.empty());
         EXPECT_EQ(SnapshotTree(w.account), kOld);
         EXPECT_FALSE(PathExists(w.aside));
-        EXPECT_FALSE(PathExists(w.Journal(GetCurrentProcessId())));
+        if (c.incomingThere) EXPECT_EQ(SnapshotTree(w.incoming), kNew);
+        for (const auto& entry : SnapshotTree(w.area)) EXPECT_NE(entry.first.rfind("swap-", 0), 0u) << entry.first;
     }
 }
 

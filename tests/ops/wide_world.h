@@ -4,7 +4,8 @@
 #pragma once
 #include "ops_fixture.h"
 
-inline constexpr char kUndoDone[] = "已撤销上次还原，账号数据已恢复到还原之前的状态！请启动QQ查看！";
+// An undo that put back what a restore replaced names that restore's backup next.
+inline constexpr char kUndoDonePrefix[] = "已撤销还原，账号数据已恢复到还原 ";
 
 class WideWorld : public OpsWorld {
 protected:

@@ -9,6 +9,7 @@
 #include <vector>
 #include "support/test_support.h"
 #include "support/wide_tree.h"
+#include "sys/sys_file_io.h"
 #include "sys/sys_tree.h"
 
 namespace {
@@ -145,6 +146,8 @@ TEST_F(TreeOperations, CarryingGivesWhatTheOtherTreeLacksAndKeepsWhatItHas)
     };
     ASSERT_TRUE(CarryMissingEntries(from, into, index, companions, &fault)) << Utf8Of(fault.path) << " " << fault.error;
     EXPECT_EQ(SnapshotWideTree(into), SnapshotWideTree(expected));
+    const std::wstring carried = L"\\한국어\\새.txt";
+    EXPECT_FALSE(IsSameFile(from + carried, into + carried)) << "a copy shares no data with from";
     EXPECT_EQ(SnapshotWideTree(from), fromBefore);
 }
 

@@ -1,6 +1,7 @@
 // Unpacking a zip archive below a folder: stored and deflated entries, checked against their CRC,
 // their names read as zip_names.h has them and written through the wide long-path form.
 #include <windows.h>
+#include <cstdlib>
 #include <zlib.h>
 #include <vector>
 #include "standin_zip.h"
@@ -133,6 +134,26 @@ std::wstring Joined(const std::wstring& folder, const std::wstring& relative)
 
 }  // namespace
 
+// A test's hook: after BRINKVALE_ARCHIVER_STALL_AFTER files, the file BRINKVALE_ARCHIVER_STALL_MARK
+// is made and the unpacking goes on only once the file BRINKVALE_ARCHIVER_STALL_UNTIL is there (never,
+// without one), so that a test acts at that very point (cuts the power, fills the disk) instead of
+// guessing a moment.
+static void StallIfAsked(uint64_t filesWritten)
+{
+    char after[32] = {}, mark[MAX_PATH] = {}, until[MAX_PATH] = {};
+    if (!GetEnvironmentVariableA("BRINKVALE_ARCHIVER_STALL_AFTER", after, sizeof after)) return;
+    if (filesWritten != strtoull(after, nullptr, 10)) return;
+    if (GetEnvironmentVariableA("BRINKVALE_ARCHIVER_STALL_MARK", mark, sizeof mark)) {
+        HANDLE made = CreateFileA(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (made != INVALID_HANDLE_VALUE) CloseHandle(made);
+    }
+    if (!GetEnvironmentVariableA("BRINKVALE_ARCHIVER_STALL_UNTIL", until, sizeof until)) {
+        HANDLE never = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        WaitForSingleObject(never, INFINITE);
+    }
+    while (GetFileAttributesA(until) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+}
+
 bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination, std::wstring* error,
                    const std::wstring& dropped)
 {
@@ -162,6 +183,7 @@ bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination,
     // Entries of one folder follow each other: its chain is made once for them.
     std::wstring madeFolder = destination;
     size_t at = 0;
+    uint64_t filesWritten = 0;
     for (uint64_t n = ok ? place.count : 0; ok && n > 0; n--) {
         ZipEntry e;
         if (!ReadCentralHeader(directory, &at, &e)) {
@@ -199,6 +221,7 @@ bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination,
             madeFolder = parent;
         }
         ok = WriteEntry(r, dataAt, e, path, error);
+        if (ok) StallIfAsked(++filesWritten);
     }
     CloseHandle(r.file);
     return ok;

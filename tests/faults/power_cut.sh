@@ -1,0 +1,115 @@
+#!/bin/bash
+# The Linux side of the power-cut and full-disk tests, started by them from under Wine (which
+# cannot wait for a Linux program): each command ends by making the file DONE, which the test
+# waits for, with "ok" or what went wrong in it.
+#
+#   power_cut.sh prepare DONE VICTIM LOADER QQ_INSTALL WINRAR_FOLDER
+#       a Wine prefix of its own for the program whose power is cut, with QQ and the stand-in
+#       archiver recorded (made once, then kept)
+#   power_cut.sh start DONE VICTIM LOADER [NAME=VALUE...] -- PROGRAM [ARGS...]
+#       starts a Windows program in that prefix, detached
+#   power_cut.sh cut DONE VICTIM [WATCHED]
+#       once WATCHED exists (a glob; at once without one), every process of the prefix, its
+#       wineserver included, is stopped in the same instant and then killed: nothing it held is
+#       closed, flushed or deleted on close, as after a power cut
+#   power_cut.sh mount DONE MOUNT_POINT SIZE_MB PREFIX LETTER
+#       a tmpfs of that size given the drive letter in the prefix
+#   power_cut.sh unmount DONE MOUNT_POINT PREFIX LETTER
+#   power_cut.sh sweep DONE FOLDER PREFIX...
+#       every drive mounted below FOLDER unmounted, and the letter R: of each prefix removed: what
+#       a test that was itself killed left
+set -u
+command=$1 done_file=$2
+shift 2
+exec >"$done_file.log" 2>&1
+
+finish() {
+  echo "$1" >"$done_file.tmp"
+  mv -f "$done_file.tmp" "$done_file"
+  exit 0
+}
+
+# Every process whose environment names this prefix: its programs and its wineserver.
+processes_of() {
+  grep -lzxF "WINEPREFIX=$1" /proc/[0-9]*/environ 2>/dev/null | sed 's#^/proc/\([0-9]*\)/environ$#\1#' | grep -vx "$$"
+}
+
+unmount() {
+  local point=$1 prefix=$2 letter=$3
+  rm -f "$prefix/dosdevices/$letter:"
+  if mountpoint -q "$point"; then umount "$point" || umount -l "$point"; fi
+  rmdir "$point" 2>/dev/null
+  return 0
+}
+
+case "$command" in
+prepare)
+  victim=$1 loader=$2 install=$3 winrar=$4
+  export WINEPREFIX=$victim WINEDEBUG=-all LANG=zh_CN.UTF-8
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+  if [ ! -f "$victim/.brinkvale-ready" ]; then
+    mkdir -p "$victim"
+    "$loader" wineboot -i </dev/null || finish "wineboot failed"
+    touch "$victim/.brinkvale-ready"
+  fi
+  "$loader" reg add 'HKLM\SOFTWARE\Tencent\QQ2009' /v Install /d "$install" /f /reg:32 </dev/null || finish "reg failed"
+  "$loader" reg add 'HKCU\Software\WinRAR SFX' /v 'C%%Program Files%WinRAR' /d "$winrar" /f /reg:32 </dev/null ||
+    finish "reg failed"
+  finish ok
+  ;;
+start)
+  victim=$1 loader=$2
+  shift 2
+  settings=()
+  while [ $# -gt 0 ] && [ "$1" != "--" ]; do settings+=("$1"); shift; done
+  shift
+  env WINEPREFIX="$victim" WINEDEBUG=-all LANG=zh_CN.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" \
+    "${settings[@]}" setsid "$loader" "$@" </dev/null >/dev/null 2>&1 &
+  finish ok
+  ;;
+cut)
+  victim=$1 watched=${2:-}
+  # Found before the wait, so that the cut follows the moment at once.
+  pids=$(processes_of "$victim")
+  [ -n "$pids" ] || finish "no process of $victim"
+  if [ -n "$watched" ]; then
+    # A tight look, not a timed one: the moment the name appears is the moment to cut.
+    until compgen -G "$watched" >/dev/null; do
+      [ "$SECONDS" -lt 300 ] || finish "$watched never appeared"
+    done
+  fi
+  kill -STOP $pids 2>/dev/null
+  # A program started during the wait is stopped too; with the wineserver stopped, none can start.
+  later=$(processes_of "$victim")
+  kill -STOP $later 2>/dev/null
+  kill -KILL $pids $later 2>/dev/null
+  for pid in $pids $later; do
+    while kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; do :; done
+  done
+  finish ok
+  ;;
+mount)
+  point=$1 size=$2 prefix=$3 letter=$4
+  unmount "$point" "$prefix" "$letter"
+  mkdir -p "$point" || finish "cannot make $point"
+  mount -t tmpfs -o "size=${size}m" tmpfs "$point" || finish "cannot mount a tmpfs at $point"
+  ln -sfn "$point" "$prefix/dosdevices/$letter:" || { unmount "$point" "$prefix" "$letter"; finish "cannot link"; }
+  finish ok
+  ;;
+unmount)
+  unmount "$1" "$2" "$3"
+  finish ok
+  ;;
+sweep)
+  folder=$1
+  shift
+  for point in "$folder"/*; do
+    [ -d "$point" ] || continue
+    for prefix in "$@"; do unmount "$point" "$prefix" r; done
+  done
+  finish ok
+  ;;
+*)
+  finish "unknown command $command"
+  ;;
+esac
