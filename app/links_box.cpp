@@ -1,4 +1,5 @@
 #include "app/links_box.h"
+#include "app/window_class.h"
 #include <shellapi.h>
 #include "sys/sys_exit.h"
 #include "sys/sys_external.h"
@@ -146,12 +147,7 @@ LRESULT CALLBACK LinksBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA linksClass = {};
-    linksClass.lpfnWndProc = LinksBoxProc;
-    linksClass.hInstance = instance;
-    linksClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    linksClass.lpszClassName = kLinksClass;
-    RegisterClassA(&linksClass);
+    RegisterWindowClassOnce(kLinksClass, LinksBoxProc, WindowLook::Control);
     return CreateWindowExA(0, kLinksClass, "访问官网|空间", WS_CHILD | WS_VISIBLE, left, top, width, height,
                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }

@@ -2,7 +2,7 @@
 // current client recorded, its data in the documents folder's "Tencent Files" as it lays it out,
 // the backups read by an independent zip reader.
 #include "ops_fixture.h"
-#include "app/message_watch.h"
+#include "support/message_watch.h"
 
 #include <algorithm>
 

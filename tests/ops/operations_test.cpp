@@ -6,7 +6,7 @@
 #include "ops/backup.h"
 #include "ops/restore.h"
 #include "app/data_folder.h"
-#include "app/message_watch.h"
+#include "support/message_watch.h"
 
 class Operations : public OpsWorld {
 protected:
@@ -17,7 +17,7 @@ protected:
     // The data folder found afresh before each restore, as the window does.
     RestoreOutcome Restore(const std::string& file)
     {
-        FindDataFolderAfresh();
+        HeldDataFolder() = FindDataFolder();
         return RestoreBackup(file, HeldDataFolder(), watch_);
     }
     MessageWatch watch_;
@@ -25,7 +25,7 @@ protected:
     void SetUp() override
     {
         OpsWorld::SetUp();
-        FindDataFolderAfresh();
+        HeldDataFolder() = FindDataFolder();
     }
 };
 
