@@ -11,6 +11,23 @@ const char* const kPersonalPageLink = "https://brinkvale.example/about";
 
 namespace {
 
+void OpenLink(const Text& target)
+{
+    // The shell may hand the link to a COM handler; its library is loaded on the first click.
+    static ExternalEntry shellExecute{"shell32", "ShellExecuteA"};
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, const char*, const char*, const char*, const char*, int);
+    EnsureCom();
+    INT_PTR result = reinterpret_cast<INT_PTR>(ExternalCall<ShellExecuteFunction>(
+        shellExecute, static_cast<HWND>(nullptr), "open", target.c_str(), static_cast<const char*>(nullptr),
+        static_cast<const char*>(nullptr), int(SW_SHOW)));
+    if (result > 32) return;
+    Text htmClass = ReadRegistryText(ClassesRoot, ".htm\\", "无");
+    if (TextEquals(htmClass, "无")) return;
+    Text command = ReadRegistryText(ClassesRoot, JoinTexts(htmClass, "\\shell\\open\\command\\"), "无");
+    if (TextEquals(command, "无")) return;
+    RunProgram(BrowserCommandLine(command, target), false);
+}
+
 const char* const kLinksClass = "BrinkvaleLinks";
 const char* const kSeparator = "|";
 const char* const kPreferredFace = "宋体";
@@ -160,19 +177,3 @@ Text BrowserCommandLine(const Text& openCommand, const Text& target)
     return JoinTexts(command, " ", target);
 }
 
-void OpenLink(const Text& target)
-{
-    // The shell may hand the link to a COM handler; its library is loaded on the first click.
-    static ExternalEntry shellExecute{"shell32", "ShellExecuteA"};
-    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, const char*, const char*, const char*, const char*, int);
-    EnsureCom();
-    INT_PTR result = reinterpret_cast<INT_PTR>(ExternalCall<ShellExecuteFunction>(
-        shellExecute, static_cast<HWND>(nullptr), "open", target.c_str(), static_cast<const char*>(nullptr),
-        static_cast<const char*>(nullptr), int(SW_SHOW)));
-    if (result > 32) return;
-    Text htmClass = ReadRegistryText(ClassesRoot, ".htm\\", "无");
-    if (TextEquals(htmClass, "无")) return;
-    Text command = ReadRegistryText(ClassesRoot, JoinTexts(htmClass, "\\shell\\open\\command\\"), "无");
-    if (TextEquals(command, "无")) return;
-    RunProgram(BrowserCommandLine(command, target), false);
-}

@@ -240,4 +240,3 @@ void CloseProgressWindow()
     g_OnCancel = nullptr;
 }
 
-bool IsProgressWindowOpen() { return g_Window != nullptr; }

@@ -79,22 +79,11 @@ int UndoChoice(const TextList& args)
 
 }  // namespace
 
-int StartUp()
-{
-    BV_PHASE("winmain");
-    InitProcess();
-    InitGlobals();
-    SetExitCallback(ReleaseGlobals);
-    LoadMainWindow(OnMainWindowCreated);
-    RunMessageLoop();
-    return 0;
-}
+static void InitGlobals() { InitDataFolder(); }
 
-void InitGlobals() { InitDataFolder(); }
+static void ReleaseGlobals() { ReleaseDataFolder(); }
 
-void ReleaseGlobals() { ReleaseDataFolder(); }
-
-void OnMainWindowCreated()
+static void OnMainWindowCreated()
 {
     TextList args;
     BV_PHASE("window_created");
@@ -108,4 +97,15 @@ void OnMainWindowCreated()
         EndProgram(0);
     }
     FillWindow();
+}
+
+int StartUp()
+{
+    BV_PHASE("winmain");
+    InitProcess();
+    InitGlobals();
+    SetExitCallback(ReleaseGlobals);
+    LoadMainWindow(OnMainWindowCreated);
+    RunMessageLoop();
+    return 0;
 }

@@ -97,20 +97,6 @@ StartSample TimeBareWindow(const BenchWorld& world, Stamps* stamps)
     return sample;
 }
 
-// The bare window opening the Save dialog a backup opens: what the system's dialog alone costs.
-double BareDialogPeakMb(const BenchWorld& world, const std::string& root)
-{
-    Program program = StartProgram("\"" + BareWindowExe(world) + "\" dialog", world.app);
-    HWND window = program.process ? PollWindow(program.pid, "bench-bare-window", 30000) : nullptr;
-    double peak = 0;
-    if (window && AnswerFileDialog(program.pid, root + "\\bare.qq", 30000)) {
-        Sleep(500);
-        peak = PeakWorkingSetMb(program.process);
-    }
-    CloseWindowAndWait(program, window);
-    return peak;
-}
-
 // Timed as the bare program is, to the window's showing: the program fills its box before it shows
 // the window, which is checked once it is seen (any item still missing then is waited for and
 // timed). Asking the controls while polling would cost the program round trips the bare window
@@ -173,6 +159,21 @@ void PrintPhases(const std::string& label, const std::map<std::string, std::vect
 }
 
 }  // namespace
+
+// The bare window opening the Save dialog a backup opens: what the system's dialog alone costs.
+double BareDialogPeakMb(const BenchWorld& world, const std::string& root)
+{
+    CopyFileA(BinPath("bench_bare_window.exe").c_str(), BareWindowExe(world).c_str(), FALSE);
+    Program program = StartProgram("\"" + BareWindowExe(world) + "\" dialog", world.app);
+    HWND window = program.process ? PollWindow(program.pid, "bench-bare-window", 30000) : nullptr;
+    double peak = 0;
+    if (window && AnswerFileDialog(program.pid, root + "\\bare.qq", 30000)) {
+        Sleep(500);
+        peak = PeakWorkingSetMb(program.process);
+    }
+    CloseWindowAndWait(program, window);
+    return peak;
+}
 
 int RunStartupBench(const std::string& root, const std::string& tag, const std::vector<StartupSide>& sides,
                     int rounds, const std::string& beforeEngine)
@@ -267,7 +268,6 @@ int RunStartupBench(const std::string& root, const std::string& tag, const std::
     PrintPhases(label + "bare", barePhases);
     if (tag.empty()) {
         PrintResult("startup_peak_ws", Median(measured.front().oursPeak), Median(barePeak), "MB");
-        PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(world, root), 0, "MB");
     }
     return 0;
 }

@@ -187,7 +187,12 @@ def main():
         rows.append(("Peak working set of brinkvale.exe during the backups", f"{peak:.1f} MB", base,
                      f"{peak / dialog:.2f}× of the bare window with dialog" if dialog else
                      (f"{peak / bare:.2f}×" if bare else "–"),
-                     f"≤ 8 MB {verdict(peak, 8.0)}"))
+                     f"≤ 1.10× {verdict(peak / dialog, 1.10)}" if dialog else "≤ 1.10× of the bare window with dialog"))
+    for key, figure in (("ping_backup", "Longest unanswered WM_NULL, unticked backup (Save dialog's OK to message)"),
+                        ("ping_restore", "Longest unanswered WM_NULL, restore (Open dialog's OK to message)")):
+        if key in results:
+            longest, limit, _ = results[key]
+            rows.append((figure, f"{longest:.0f} ms", "–", "–", f"≤ {limit:.0f} ms {verdict(longest, limit)}"))
     if "measured" in exes:
         size, kind = int(exes["measured"][0]), " ".join(exes["measured"][1:])
         rows.append((f"Exe size, measured build ({machine.get('arch', '?')})", f"{size / 1024:.0f} KiB", "–", "–",

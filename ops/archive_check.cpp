@@ -40,9 +40,7 @@ ArchiveCheck Refused(ArchiveFault fault)
     return check;
 }
 
-}  // namespace
-
-ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
+ArchiveCheck CheckHeld(const HeldFile& file, bool listItems, const ArchivedItemVisit* visit)
 {
     if (file.handle == nullptr) return Refused(ArchiveFault::Unreadable);
     size_t tailSize = file.size < kZipTailSize ? static_cast<size_t>(file.size) : kZipTailSize;
@@ -73,9 +71,13 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
         if (used == 0 || ++seen > place.count) return Refused(ArchiveFault::Damaged);
         begin += used;
         check.unpackedBytes += entry.unpackedSize;
-        ArchiveFault fault = JudgeEntry(entry, &soFar, listItems ? &check.items : nullptr);
+        ArchiveFault fault = JudgeEntry(entry, &soFar, listItems || visit ? &check.items : nullptr);
         if (fault == ArchiveFault::None) fault = CheckLocalHeader(file, entry, place.offset, header);
         if (fault != ArchiveFault::None) return Refused(fault);
+        if (visit && !check.items.empty()) {
+            (*visit)(check.items.back());
+            check.items.clear();
+        }
     }
     if (seen != place.count) return Refused(ArchiveFault::Damaged);
     if (seen == 0) return Refused(ArchiveFault::NotOneAccount);
@@ -83,11 +85,22 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
     return check;
 }
 
-ArchiveCheck CheckBackupArchive(const Text& path, bool listItems)
+ArchiveCheck CheckBackup(const Text& path, bool listItems, const ArchivedItemVisit* visit)
 {
     HeldFile file;
     if (!HoldFile(path, &file)) return Refused(ArchiveFault::Unreadable);
-    ArchiveCheck check = CheckHeldArchive(file, listItems);
+    ArchiveCheck check = CheckHeld(file, listItems, visit);
     ReleaseHeldFile(file);
     return check;
+}
+
+}  // namespace
+
+ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems) { return CheckHeld(file, listItems, nullptr); }
+
+ArchiveCheck CheckBackupArchive(const Text& path, bool listItems) { return CheckBackup(path, listItems, nullptr); }
+
+ArchiveCheck CheckBackupArchive(const Text& path, const ArchivedItemVisit& visit)
+{
+    return CheckBackup(path, false, &visit);
 }

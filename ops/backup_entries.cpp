@@ -239,20 +239,3 @@ ArchiveFault JudgeEntry(const ZipEntry& entry, EntriesSoFar* soFar, std::vector<
     if (items) items->push_back({std::move(path), isFolder, isFolder ? 0 : entry.unpackedSize});
     return ArchiveFault::None;
 }
-
-ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries, bool listItems)
-{
-    ArchiveCheck check;
-    EntriesSoFar soFar;
-    for (const ZipEntry& entry : entries) {
-        ArchiveFault fault = JudgeEntry(entry, &soFar, listItems ? &check.items : nullptr);
-        if (fault != ArchiveFault::None) {
-            ArchiveCheck refused;
-            refused.fault = fault;
-            return refused;
-        }
-    }
-    check.account = soFar.account;
-    if (entries.empty()) check.fault = ArchiveFault::NotOneAccount;
-    return check;
-}

@@ -53,5 +53,3 @@ struct EntriesSoFar {
 // Judges one entry against those before it, and adds it to them. Its item goes to items unless
 // that is null, and none for the account folder's own entry.
 ArchiveFault JudgeEntry(const ZipEntry& entry, EntriesSoFar* soFar, std::vector<ArchivedItem>* items);
-// Every entry in turn; a list without entries is no account's backup either.
-ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries, bool listItems = false);

@@ -25,10 +25,7 @@ void ScanAccounts(DataFolder* data);
 // "\".
 void ListSubfolders(Text& folder, TextList& list);
 
-// Which sub-folder names are accounts: in the old client's "Users" folder every name but its two
-// shared folders; in "Tencent Files" (the current client's folder, moved or not, and the
-// documents fallback) only a QQ number.
-bool IsUsersAccountName(const Text& name);
-bool IsQqNumberName(const Text& name);
-// Whether a folder of that name in data's root is listed as an account, by the rule of that folder.
+// Whether a folder of that name in data's root is listed as an account, by the rule of that folder:
+// in the old client's "Users" folder every name but its two shared folders; in "Tencent Files"
+// (the current client's folder, moved or not, and the documents fallback) only a QQ number.
 bool IsAccountFolderName(const DataFolder& data, const Text& name);
