@@ -68,18 +68,31 @@ struct Pings {
     double longestMs = 0;
     double longestAtMs = 0;  // from the start of the pinging
     double totalMs = 0;
+    std::string peakSteps;   // "s:MB" each time the peak working set had grown by a quarter MB
 };
 
 class Pinger {
 public:
-    explicit Pinger(HWND window)
-        : start_(NowMs()), worker_([this, window] {
+    Pinger(HWND window, HANDLE process)
+        : start_(NowMs()), worker_([this, window, process] {
+              double stepPeak = PeakWorkingSetMb(process);
               while (!stop_) {
                   double asked = NowMs();
                   DWORD_PTR ignored = 0;
                   SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
                   double waited = NowMs() - asked;
-                  if (waited > pings_.longestMs) pings_ = Pings{waited, asked - start_, 0};
+                  if (waited > pings_.longestMs) {
+                      pings_.longestMs = waited;
+                      pings_.longestAtMs = asked - start_;
+                  }
+                  double peak = PeakWorkingSetMb(process);
+                  if (peak >= stepPeak + 0.25) {
+                      char step[40];
+                      std::snprintf(step, sizeof step, "%s%.1f:%.2f", pings_.peakSteps.empty() ? "" : ",",
+                                    (NowMs() - start_) / 1000, peak);
+                      pings_.peakSteps += step;
+                      stepPeak = peak;
+                  }
                   Sleep(10);
               }
           })
@@ -104,7 +117,7 @@ private:
 // until the closing message, the window pinged meanwhile when pings is given. The message is
 // checked and closed.
 double TimeThroughDialog(Session& session, const char* button, const std::string& path, const char* expected,
-                         double* peakMb, Pings* pings = nullptr)
+                         double* peakMb, Pings* pings = nullptr, double* dialogPeakMb = nullptr)
 {
     HWND control = FindControl(session.window, "", button);
     if (!control) return -1;
@@ -114,7 +127,9 @@ double TimeThroughDialog(Session& session, const char* button, const std::string
         return -1;
     }
     double start = NowMs();
-    std::unique_ptr<Pinger> pinger(pings ? new Pinger(session.window) : nullptr);
+    // Once the dialog has gone: what the program and the system's dialog took before the job.
+    if (dialogPeakMb) *dialogPeakMb = PeakWorkingSetMb(session.program.process);
+    std::unique_ptr<Pinger> pinger(pings ? new Pinger(session.window, session.program.process) : nullptr);
     MessageBoxInfo box;
     bool told = PollMessageBox(session.program.pid, 600000, &box);
     double elapsed = NowMs() - start;
@@ -403,17 +418,18 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
         std::vector<double> ours, base;
         for (int i = 0; i < rounds; ++i) {
             DeleteFileA(backup.c_str());
-            double peak = 0;
+            double peak = 0, dialogPeak = 0;
             Pings pings;
-            double o = TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, ticked ? nullptr : &pings);
-            if (pings.longestMs > backupPings.longestMs) backupPings = pings;
+            double o = TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak);
+            if (!ticked && pings.longestMs > backupPings.longestMs) backupPings = pings;
             double b = TimeStandinPack(source, target);
             if (o < 0 || b < 0) return 1;
             ours.push_back(o);
             base.push_back(b);
             if (peak > peakMb) peakMb = peak;
-            std::printf("SAMPLE backup_%s ours=%.1f standin=%.1f peak_ws_mb=%.2f\n", ticked ? "ticked" : "unticked", o,
-                        b, peak);
+            std::printf("SAMPLE backup_%s ours=%.1f standin=%.1f peak_ws_mb=%.2f peak_ws_mb_at_dialog_ok=%.2f "
+                        "peak_steps_s_mb=%s\n",
+                        ticked ? "ticked" : "unticked", o, b, peak, dialogPeak, pings.peakSteps.c_str());
             std::fflush(stdout);
         }
         PrintResult(ticked ? "backup_ticked" : "backup_unticked", Median(ours) / 1000, Median(base) / 1000, "s");

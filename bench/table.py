@@ -181,9 +181,10 @@ def main():
         peak = results["backup_peak_ws"][0]
         bare = results.get("startup_peak_ws", (0, 0, ""))[1]
         dialog = results.get("bare_dialog_peak_ws", (0, 0, ""))[0]
-        base = f"{bare:.1f} MB (bare window, same Wine)"
+        parts = [f"{bare:.1f} MB (bare window, same Wine)"] if bare else []
         if dialog:
-            base += f"; {dialog:.1f} MB (bare window after the same Save dialog)"
+            parts.append(f"{dialog:.1f} MB (bare window after the same Save dialog)")
+        base = "; ".join(parts) or "–"
         rows.append(("Peak working set of brinkvale.exe during the backups", f"{peak:.1f} MB", base,
                      f"{peak / dialog:.2f}× of the bare window with dialog" if dialog else
                      (f"{peak / bare:.2f}×" if bare else "–"),

@@ -5,9 +5,9 @@
 
 namespace {
 
-// The directory is read through a window that always holds the largest possible header whole,
-// so memory stays the same however many entries there are.
-const size_t kWindowSize = 4 * kZipCentralHeaderLargest;
+// The directory is read through a window that holds the next header whole: this size, or a header's
+// own length when it is longer, so memory stays the same however many entries there are.
+const size_t kWindowSize = 64 * 1024;
 const size_t kLocalExtraGuess = 128;
 
 // The local header must lie before the directory with the entry's data after it, and name the
@@ -56,14 +56,18 @@ ArchiveCheck CheckHeld(const HeldFile& file, bool listItems, const ArchivedItemV
     ArchiveCheck check;
     EntriesSoFar soFar;
     for (;;) {
-        if (filled - begin < kZipCentralHeaderLargest && next < end) {
-            std::memmove(window.data(), window.data() + begin, filled - begin);
-            filled -= begin;
+        size_t held = filled - begin;
+        size_t wanted = held < kZipCentralHeaderSize ? kZipCentralHeaderSize : CentralHeaderLength(window.data() + begin);
+        if (held < wanted && next < end) {
+            std::memmove(window.data(), window.data() + begin, held);
+            filled = held;
             begin = 0;
+            if (window.size() < wanted) window.resize(wanted);
             size_t more = end - next < window.size() - filled ? static_cast<size_t>(end - next) : window.size() - filled;
             if (!ReadHeldBytes(file, next, more, window.data() + filled)) return Refused(ArchiveFault::Unreadable);
             filled += more;
             next += more;
+            continue;
         }
         if (begin == filled) break;
         ZipEntry entry;
