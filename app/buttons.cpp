@@ -15,12 +15,6 @@ namespace {
 const char* const kBackupPrompt = "检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据备份？";
 const char* const kNoAccount = "没有找到可以备份的QQ账号。";
 
-// A job the user stopped has no message: it ended as they asked.
-void ShowOutcome(const Text& message)
-{
-    if (!message.empty()) ShowMessage(message);
-}
-
 // The kept copies before the last go once the user has read how the restore went: beside the
 // data folder, and beside an account folder that a link leads elsewhere.
 void TidyAfter(const Text& dataFolder, const RestoreOutcome& outcome, JobWatch& watch)
@@ -75,20 +69,26 @@ void RunBackup(JobWatch& watch, void* context)
 struct RestoreJob {
     Text path, account;
     int choice = 0;  // an undo's
-    DataFolder data;
+    bool undo = false;
+    DataFolder data;     // found by the job: before the restore, and again after one that changed it
+    bool found = false;  // data holds what the job found
     RestoreOutcome outcome;
 };
 
+// The accounts are listed on the job's thread: a close during the listing asks as during any
+// step that can stop, and a stop there ends the job before anything is restored.
 void RunRestore(JobWatch& watch, void* context)
 {
     RestoreJob& job = *static_cast<RestoreJob*>(context);
-    job.outcome = RestoreBackup(job.path, job.data, watch);
-}
-
-void RunUndo(JobWatch& watch, void* context)
-{
-    RestoreJob& job = *static_cast<RestoreJob*>(context);
-    job.outcome = UndoRestore(job.account, job.choice, job.data, watch);
+    job.data = FindDataFolder();
+    job.found = true;
+    if (watch.StopWanted()) {
+        job.outcome.result = RestoreResult::Stopped;
+        return;
+    }
+    job.outcome = job.undo ? UndoRestore(job.account, job.choice, job.data, watch)
+                           : RestoreBackup(job.path, job.data, watch);
+    if (job.outcome.result == RestoreResult::Done) job.data = FindDataFolder();
 }
 
 // Taking away a whole kept account can take a while: it runs as a job of its own, after the user
@@ -100,10 +100,19 @@ void RunTidy(JobWatch& watch, void* context)
     TidyAfter(job.data.root, job.outcome, watch);
 }
 
-// After a job, unless the user agreed to stop it and close the window: then nothing more is said.
-void Finish(const Text& message)
+// The restore or undo, then its message, even when the window is to close after it (a stopped job
+// has none), then the tidying unless the window is closing.
+void RunRestoreJob(const Text& title, RestoreJob& job)
 {
-    if (!IsClosingAfterJob()) ShowOutcome(message);
+    Text shown = SelectedAccountText();
+    if (!RunJob(title, RunRestore, &job)) return;
+    if (job.found) HeldDataFolder() = job.data;
+    // The box shows the accounts as they now are, whatever the restore's end, so that the name
+    // shown is the name a later backup uses.
+    FillAccountBox(job.outcome.account.empty() ? shown : job.outcome.account);
+    if (job.outcome.result == RestoreResult::Declined) return;
+    ShowJobResult(job.undo ? UndoMessage(job.outcome) : RestoreMessage(job.outcome));
+    if (!IsClosingAfterJob()) RunHousekeepingJob(title, RunTidy, &job);
 }
 
 }  // namespace
@@ -125,7 +134,7 @@ void OnBackupClicked()
     job.skipPictures = IsSkipPicturesChecked();
     if (!AskForBackupFile(Save, job.account, &job.backupFile)) return;
     if (!RunJob(kBackupJobTitle, RunBackup, &job)) return;
-    Finish(BackupMessage(job.outcome));
+    ShowJobResult(BackupMessage(job.outcome));
 }
 
 void OnRestoreClicked()
@@ -137,32 +146,16 @@ void OnRestoreClicked()
 
 void RestoreFromFile(const Text& path)
 {
-    Text shown = SelectedAccountText();
-    // Found on this thread, whose listing keeps the windows answering; the job gets its own copy.
-    FindDataFolderAfresh();
     RestoreJob job;
     job.path = path;
-    job.data = HeldDataFolder();
-    if (!RunJob(kRestoreJobTitle, RunRestore, &job)) return;
-    if (job.outcome.result == RestoreResult::Done) FindDataFolderAfresh();
-    // The accounts are found afresh, whatever the restore's end: the box shows them as they now are,
-    // so that the name shown is the name a later backup uses.
-    FillAccountBox(job.outcome.account.empty() ? shown : job.outcome.account);
-    if (job.outcome.result == RestoreResult::Declined) return;
-    Finish(RestoreMessage(job.outcome));
-    if (!IsClosingAfterJob()) RunHousekeepingJob(kRestoreJobTitle, RunTidy, &job);
+    RunRestoreJob(kRestoreJobTitle, job);
 }
 
 void UndoFromCommandLine(const Text& account, int choice)
 {
-    FindDataFolderAfresh();
     RestoreJob job;
+    job.undo = true;
     job.account = account;
     job.choice = choice;
-    job.data = HeldDataFolder();
-    if (!RunJob(kUndoJobTitle, RunUndo, &job)) return;
-    if (job.outcome.result == RestoreResult::Done) FindDataFolderAfresh();
-    if (job.outcome.result == RestoreResult::Declined) return;
-    Finish(UndoMessage(job.outcome));
-    if (!IsClosingAfterJob()) RunHousekeepingJob(kUndoJobTitle, RunTidy, &job);
+    RunRestoreJob(kUndoJobTitle, job);
 }

@@ -21,16 +21,16 @@ DataFolder LocateDataFolder()
     return located;
 }
 
-bool ScanDataFolder(DataFolder* data)
+void ScanDataFolder(DataFolder* data)
 {
     const Text located = data->root;
-    if (!ScanAccounts(data)) return false;
+    ScanAccounts(data);
     if (!TextEquals(located, data->root)) FinishInterruptedRestores(data->root);
-    return true;
 }
 
-void FindDataFolderAfresh()
+DataFolder FindDataFolder()
 {
     DataFolder found = LocateDataFolder();
-    if (ScanDataFolder(&found)) g_DataFolder = found;
+    ScanDataFolder(&found);
+    return found;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include "app/main_window.h"
 #include "app/progress_window.h"
+#include "app/window_class.h"
 #include "sys/sys_messages.h"
 
 const char* const kBackupJobTitle = "正在备份数据";
@@ -14,6 +15,7 @@ namespace {
 
 const char* const kPostClass = "BrinkvaleJob";
 const UINT kQuestionMessage = WM_APP + 1;
+const UINT kFatalMessage = WM_APP + 2;
 const UINT_PTR kTickTimer = 1;
 const UINT kTickMs = 100;          // the progress window's updates: ten a second
 const DWORD kQuietMs = 500;        // a job that ends sooner shows no window at all
@@ -36,7 +38,8 @@ JobProcedure g_Job = nullptr;
 void* g_Context = nullptr;
 Text g_Title;
 HWND g_Owner = nullptr;
-HWND g_Post = nullptr;  // message-only: the worker's questions and the ticks arrive here
+HWND g_Post = nullptr;  // message-only: the worker's questions, its fatal error and the ticks arrive here
+DWORD g_GuiThread = 0;
 DWORD g_StartTick = 0;
 bool g_WindowTried = false;
 int g_QuestionsOpen = 0;
@@ -117,21 +120,24 @@ LRESULT CALLBACK PostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_TIMER: OnTick(); return 0;
     case kQuestionMessage: OnQuestion(reinterpret_cast<Question*>(lParam)); return 0;
+    case kFatalMessage: EndWithFatalBox(reinterpret_cast<const char*>(lParam));
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
 }
 
+// A fatal error on the worker is shown by the thread that owns the windows, which then ends the
+// program; the worker waits there for the end. The text lives until then: the call does not return.
+bool RelayFatalError(const char* boxText)
+{
+    HWND post = g_Post;
+    if (!post || GetCurrentThreadId() == g_GuiThread) return false;
+    SendMessageA(post, kFatalMessage, 0, reinterpret_cast<LPARAM>(boxText));
+    return true;
+}
+
 HWND MakePostWindow()
 {
-    static bool registered = false;
-    if (!registered) {
-        WNDCLASSEXA postClass = {};
-        postClass.cbSize = sizeof postClass;
-        postClass.lpfnWndProc = PostProc;
-        postClass.hInstance = GetModuleHandleA(nullptr);
-        postClass.lpszClassName = kPostClass;
-        registered = RegisterClassExA(&postClass) != 0;
-    }
+    RegisterWindowClassOnce(kPostClass, PostProc, WindowLook::Control);
     return CreateWindowExA(0, kPostClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
                            nullptr);
 }
@@ -169,6 +175,8 @@ void WaitDispatching(HANDLE worker, bool* quit, int* quitCode)
 bool RunJob(const Text& title, JobProcedure job, void* context)
 {
     if (g_Running) return false;
+    g_GuiThread = GetCurrentThreadId();
+    SetFatalErrorRelay(RelayFatalError);
     g_Post = MakePostWindow();
     if (!g_Post) return false;
     g_Job = job;
@@ -205,7 +213,11 @@ bool RunJob(const Text& title, JobProcedure job, void* context)
     return true;
 }
 
-bool IsJobRunning() { return g_Running; }
+JobState CurrentJobState()
+{
+    if (!g_Running) return JobState::None;
+    return g_BeyondStopping ? JobState::BeyondStopping : JobState::Running;
+}
 
 bool RunHousekeepingJob(const Text& title, JobProcedure job, void* context)
 {
@@ -220,4 +232,9 @@ bool IsHousekeepingRunning() { return g_Running && g_Housekeeping; }
 void AskJobToStop()
 {
     if (g_Running && !g_BeyondStopping) g_StopWanted = true;
+}
+
+void ShowJobResult(const Text& message)
+{
+    if (!message.empty()) ShowMessage(message);
 }

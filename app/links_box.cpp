@@ -1,4 +1,5 @@
 #include "app/links_box.h"
+#include "app/window_class.h"
 #include <shellapi.h>
 #include "sys/sys_exit.h"
 #include "sys/sys_external.h"
@@ -9,6 +10,23 @@ const char* const kHomePageLink = "https://brinkvale.example/";
 const char* const kPersonalPageLink = "https://brinkvale.example/about";
 
 namespace {
+
+void OpenLink(const Text& target)
+{
+    // The shell may hand the link to a COM handler; its library is loaded on the first click.
+    static ExternalEntry shellExecute{"shell32", "ShellExecuteA"};
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, const char*, const char*, const char*, const char*, int);
+    EnsureCom();
+    INT_PTR result = reinterpret_cast<INT_PTR>(ExternalCall<ShellExecuteFunction>(
+        shellExecute, static_cast<HWND>(nullptr), "open", target.c_str(), static_cast<const char*>(nullptr),
+        static_cast<const char*>(nullptr), int(SW_SHOW)));
+    if (result > 32) return;
+    Text htmClass = ReadRegistryText(ClassesRoot, ".htm\\", "无");
+    if (TextEquals(htmClass, "无")) return;
+    Text command = ReadRegistryText(ClassesRoot, JoinTexts(htmClass, "\\shell\\open\\command\\"), "无");
+    if (TextEquals(command, "无")) return;
+    RunProgram(BrowserCommandLine(command, target), false);
+}
 
 const char* const kLinksClass = "BrinkvaleLinks";
 const char* const kSeparator = "|";
@@ -146,12 +164,7 @@ LRESULT CALLBACK LinksBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSA linksClass = {};
-    linksClass.lpfnWndProc = LinksBoxProc;
-    linksClass.hInstance = instance;
-    linksClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    linksClass.lpszClassName = kLinksClass;
-    RegisterClassA(&linksClass);
+    RegisterWindowClassOnce(kLinksClass, LinksBoxProc, WindowLook::Control);
     return CreateWindowExA(0, kLinksClass, "访问官网|空间", WS_CHILD | WS_VISIBLE, left, top, width, height,
                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
 }
@@ -164,19 +177,3 @@ Text BrowserCommandLine(const Text& openCommand, const Text& target)
     return JoinTexts(command, " ", target);
 }
 
-void OpenLink(const Text& target)
-{
-    // The shell may hand the link to a COM handler; its library is loaded on the first click.
-    static ExternalEntry shellExecute{"shell32", "ShellExecuteA"};
-    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, const char*, const char*, const char*, const char*, int);
-    EnsureCom();
-    INT_PTR result = reinterpret_cast<INT_PTR>(ExternalCall<ShellExecuteFunction>(
-        shellExecute, static_cast<HWND>(nullptr), "open", target.c_str(), static_cast<const char*>(nullptr),
-        static_cast<const char*>(nullptr), int(SW_SHOW)));
-    if (result > 32) return;
-    Text htmClass = ReadRegistryText(ClassesRoot, ".htm\\", "无");
-    if (TextEquals(htmClass, "无")) return;
-    Text command = ReadRegistryText(ClassesRoot, JoinTexts(htmClass, "\\shell\\open\\command\\"), "无");
-    if (TextEquals(command, "无")) return;
-    RunProgram(BrowserCommandLine(command, target), false);
-}

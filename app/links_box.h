@@ -13,4 +13,3 @@ HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int heigh
 // "\"%1\"", else at its first "%1", then a space and the target.
 Text BrowserCommandLine(const Text& openCommand, const Text& target);
 
-void OpenLink(const Text& target);

@@ -132,11 +132,18 @@ LRESULT OnControlColour(HDC dc, HWND control)
     return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
 }
 
-// During a job the window closes only when the user agrees to stop it, and then once it has ended.
+// During a job that can still stop, the window closes only when the user agrees to stop it, and
+// then once it has ended. A job past that point runs to its end unasked: the window closes once
+// the user has read how it went.
 void OnClose(HWND window)
 {
-    if (!IsJobRunning()) {
+    JobState state = CurrentJobState();
+    if (state == JobState::None) {
         DestroyWindow(window);
+        return;
+    }
+    if (state == JobState::BeyondStopping) {
+        g_CloseAfterJob = true;
         return;
     }
     if (g_CloseAsked || g_CloseAfterJob) return;
@@ -150,6 +157,7 @@ void OnClose(HWND window)
     g_CloseAsked = false;
     if (!agreed) return;
     g_CloseAfterJob = true;
+    // Nothing when the job went past the point of stopping meanwhile: its result is shown then.
     AskJobToStop();
 }
 
@@ -180,7 +188,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 
 void RegisterMainWindowClass()
 {
-    RegisterProgramWindowClass(kWindowClass, MainWindowProc);
+    RegisterWindowClassOnce(kWindowClass, MainWindowProc, WindowLook::TopLevel);
 }
 
 void ReleaseMainWindow()

@@ -1,6 +1,6 @@
 // The one window: its controls as the logic sees them, its loading and the program's message
 // loop; a click on either button runs its handler with both buttons disabled, and while a job
-// runs the window takes no new choices and asks before it closes.
+// runs the window takes no new choices and asks before it closes while the job can still stop.
 #pragma once
 #include "sys/sys_text.h"
 
@@ -25,6 +25,7 @@ void DispatchProgramMessage(const tagMSG& message);
 // While a job runs the buttons and the account box are disabled; afterwards enabled again (the
 // buttons only once the click's handler that ran the job has ended).
 void ShowJobRunning(bool running);
-// True once the user agreed to stop a job and close the window: the handler that ran the job
-// says no more and starts nothing else.
+// True once the window is to close after the job: the user agreed to stop it, or closed the window
+// while it ran past the point of stopping. The handler that ran the job still tells how it ended
+// (a stopped job has nothing to tell) and starts nothing else.
 bool IsClosingAfterJob();

@@ -78,7 +78,8 @@ static Text NoSpaceMessage(const RestoreOutcome& outcome)
 }
 
 // The kept copies of an account, newest first, numbered as "/undo <account> <number>" takes them.
-Text KeptCopiesMessage(const RestoreOutcome& outcome)
+// An undo's list of an account's kept copies.
+static Text KeptCopiesMessage(const RestoreOutcome& outcome)
 {
     Text text = JoinTexts("账号 ", outcome.account, " 保存有以下数据（最新的在前）：");
     for (size_t i = 0; i < outcome.kept.size(); ++i)

@@ -9,4 +9,3 @@
 Text BackupMessage(const BackupOutcome& outcome);
 Text RestoreMessage(const RestoreOutcome& outcome);
 Text UndoMessage(const RestoreOutcome& outcome);
-Text KeptCopiesMessage(const RestoreOutcome& outcome);  // an undo's list of an account's kept copies

@@ -151,19 +151,8 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 void RegisterClasses()
 {
-    static bool registered = false;
-    if (registered) return;
-    registered = true;
-    RegisterProgramWindowClass(kWindowClass, ProgressProc);
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-
-    WNDCLASSEXA barClass = {};
-    barClass.cbSize = sizeof barClass;
-    barClass.lpfnWndProc = BarProc;
-    barClass.hInstance = instance;
-    barClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    barClass.lpszClassName = kBarClass;
-    RegisterClassExA(&barClass);
+    RegisterWindowClassOnce(kWindowClass, ProgressProc, WindowLook::TopLevel);
+    RegisterWindowClassOnce(kBarClass, BarProc, WindowLook::Control);
 }
 
 HWND MakeChild(const char* className, const char* text, DWORD style, const RECT& rect, int id)
@@ -251,4 +240,3 @@ void CloseProgressWindow()
     g_OnCancel = nullptr;
 }
 
-bool IsProgressWindowOpen() { return g_Window != nullptr; }

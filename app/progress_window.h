@@ -22,4 +22,3 @@ void OpenProgressWindow(const Text& title, void* owner, void (*onCancel)());
 // Shows the report, and the window itself the first time; nothing when no window was made.
 void UpdateProgressWindow(const JobReport& report);
 void CloseProgressWindow();
-bool IsProgressWindowOpen();

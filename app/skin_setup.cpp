@@ -32,10 +32,10 @@ bool HoldOurEngine(const Text& path, const ByteBlock& engine, HeldFile* held)
     return false;
 }
 
-}  // namespace
-
 Text SkinLibraryPath() { return JoinTexts(GetRunDirectory(), "\\SkinH_EL.dll"); }
 
+// True when the file at SkinLibraryPath() is the carried library (written there when missing or
+// foreign); it is then held, so that what is loaded is what was compared, until released.
 bool EnsureSkinLibrary(HeldFile* held)
 {
     Text path = SkinLibraryPath();
@@ -50,6 +50,8 @@ bool EnsureSkinLibrary(HeldFile* held)
     ChangeFileAttributes(path, kHiddenAttribute);  // hidden alone: every other bit is cleared
     return HoldOurEngine(path, engine, held);
 }
+
+}  // namespace
 
 void ApplySkin()
 {

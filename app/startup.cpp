@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include "app/buttons.h"
 #include "app/data_folder.h"
+#include "app/job_runner.h"
 #include "app/main_window.h"
 #include "app/phase_marks.h"
 #include "app/skin_setup.h"
@@ -19,7 +20,29 @@ const char* const kNoQqRoot = "无\\Users\\";
 // No path to a backup looks like this: the shell hands over whole paths.
 const char* const kUndoSwitch = "/undo";
 
-// Window mode: the file type, the data root and the two checks, then the window filled.
+const char* const kStartJobTitle = "正在检查QQ数据";
+
+struct StartJob {
+    Text located;  // the root before the listing: the folder the window shows
+    DataFolder found;
+};
+
+// What the start does to the data folder runs beside the hidden window: interrupted restores
+// finished, the accounts listed and what ended runs left taken away. Without a recorded QQ there
+// is nothing to list: the program ends after the job.
+void RunStartJob(JobWatch& watch, void* context)
+{
+    StartJob& job = *static_cast<StartJob*>(context);
+    job.found = LocateDataFolder();
+    job.located = job.found.root;
+    if (TextEquals(job.located, kNoQqRoot)) return;
+    ScanDataFolder(&job.found);
+    watch.EnterStep(JobStep::Tidying);
+    TidyRestoreArea(job.found.root, WidenPath(job.found.root), &watch);
+}
+
+// Window mode: the file type, the start's job over the data folder, the two checks, then the
+// window filled.
 void FillWindow()
 {
     {
@@ -27,21 +50,22 @@ void FillWindow()
         RegisterFileType(executablePath, "qq", Text(), "QQ数据备份文件", Text());
     }
     BV_PHASE("file_type");
+    StartJob job;
+    // Only a thread that cannot be started stops it: the window then comes up without accounts.
+    RunHousekeepingJob(kStartJobTitle, RunStartJob, &job);
+    BV_PHASE("scan");
     DataFolder& data = HeldDataFolder();
-    data = LocateDataFolder();
+    data = job.found;
     if (!IsWinRarInstalled() && !Is360ZipInstalled()) {
         ShowMessage("您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。");
         EndProgram(0);
     }
-    SetFolderText(data.root);
-    if (TextEquals(data.root, kNoQqRoot)) {
+    SetFolderText(job.located);
+    if (TextEquals(job.located, kNoQqRoot)) {
         ShowMessage("软件没有找到您的QQ安装目录，请安装最新版QQ后重启本软件。");
         EndProgram(0);
     }
     BV_PHASE("data_root");
-    ScanDataFolder(&data);
-    BV_PHASE("scan");
-    TidyRestoreArea(data.root, WidenPath(data.root));
     FillAccountBox(Text());
     BV_PHASE("box_filled");
 }
@@ -55,22 +79,11 @@ int UndoChoice(const TextList& args)
 
 }  // namespace
 
-int StartUp()
-{
-    BV_PHASE("winmain");
-    InitProcess();
-    InitGlobals();
-    SetExitCallback(ReleaseGlobals);
-    LoadMainWindow(OnMainWindowCreated);
-    RunMessageLoop();
-    return 0;
-}
+static void InitGlobals() { InitDataFolder(); }
 
-void InitGlobals() { InitDataFolder(); }
+static void ReleaseGlobals() { ReleaseDataFolder(); }
 
-void ReleaseGlobals() { ReleaseDataFolder(); }
-
-void OnMainWindowCreated()
+static void OnMainWindowCreated()
 {
     TextList args;
     BV_PHASE("window_created");
@@ -84,4 +97,15 @@ void OnMainWindowCreated()
         EndProgram(0);
     }
     FillWindow();
+}
+
+int StartUp()
+{
+    BV_PHASE("winmain");
+    InitProcess();
+    InitGlobals();
+    SetExitCallback(ReleaseGlobals);
+    LoadMainWindow(OnMainWindowCreated);
+    RunMessageLoop();
+    return 0;
 }

@@ -3,6 +3,3 @@
 #pragma once
 
 int StartUp();  // 0, once the message loop has ended
-void InitGlobals();
-void ReleaseGlobals();
-void OnMainWindowCreated();

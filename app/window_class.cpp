@@ -2,19 +2,28 @@
 
 static const char* const kIconName = "DEFAULT_ICON";
 
-void RegisterProgramWindowClass(const char* name, WNDPROC procedure)
+static HICON LoadProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric)
+{
+    return static_cast<HICON>(LoadImageA(instance, kIconName, IMAGE_ICON, GetSystemMetrics(widthMetric),
+                                         GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
+}
+
+void RegisterWindowClassOnce(const char* name, WNDPROC procedure, WindowLook look)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSEXA known = {};
+    known.cbSize = sizeof known;
+    if (GetClassInfoExA(instance, name, &known)) return;
     WNDCLASSEXA windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
-    windowClass.hIcon = static_cast<HICON>(LoadImageA(instance, kIconName, IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                      GetSystemMetrics(SM_CYICON), LR_DEFAULTCOLOR));
-    windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, kIconName, IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                                        GetSystemMetrics(SM_CYSMICON), LR_DEFAULTCOLOR));
     windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = name;
+    if (look == WindowLook::TopLevel) {
+        windowClass.hIcon = LoadProgramIcon(instance, SM_CXICON, SM_CYICON);
+        windowClass.hIconSm = LoadProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
+        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    }
     RegisterClassExA(&windowClass);
 }

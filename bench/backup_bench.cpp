@@ -5,7 +5,9 @@
 
 #include <windows.h>
 #include <tlhelp32.h>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "archiver/archiver.h"
@@ -60,10 +62,62 @@ bool OpenSession(const BenchWorld& world, bool ticked, Session& session)
     return false;
 }
 
+// WM_NULL sent to the window from this process, one after another, as a program asking whether
+// the window still answers: the longest wait for an answer, and when it began.
+struct Pings {
+    double longestMs = 0;
+    double longestAtMs = 0;  // from the start of the pinging
+    double totalMs = 0;
+    std::string peakSteps;   // "s:MB" each time the peak working set had grown by a quarter MB
+};
+
+class Pinger {
+public:
+    Pinger(HWND window, HANDLE process)
+        : start_(NowMs()), worker_([this, window, process] {
+              double stepPeak = PeakWorkingSetMb(process);
+              while (!stop_) {
+                  double asked = NowMs();
+                  DWORD_PTR ignored = 0;
+                  SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, 60000, &ignored);
+                  double waited = NowMs() - asked;
+                  if (waited > pings_.longestMs) {
+                      pings_.longestMs = waited;
+                      pings_.longestAtMs = asked - start_;
+                  }
+                  double peak = PeakWorkingSetMb(process);
+                  if (peak >= stepPeak + 0.25) {
+                      char step[40];
+                      std::snprintf(step, sizeof step, "%s%.1f:%.2f", pings_.peakSteps.empty() ? "" : ",",
+                                    (NowMs() - start_) / 1000, peak);
+                      pings_.peakSteps += step;
+                      stepPeak = peak;
+                  }
+                  Sleep(10);
+              }
+          })
+    {
+    }
+    Pings Stop()
+    {
+        stop_ = true;
+        worker_.join();
+        pings_.totalMs = NowMs() - start_;
+        return pings_;
+    }
+
+private:
+    double start_;
+    Pings pings_;
+    std::atomic<bool> stop_{false};
+    std::thread worker_;
+};
+
 // One click on a button whose handler asks for a file: answers the dialog, then times the work
-// until the closing message. The message is checked and closed.
+// until the closing message, the window pinged meanwhile when pings is given. The message is
+// checked and closed.
 double TimeThroughDialog(Session& session, const char* button, const std::string& path, const char* expected,
-                         double* peakMb)
+                         double* peakMb, Pings* pings = nullptr, double* dialogPeakMb = nullptr)
 {
     HWND control = FindControl(session.window, "", button);
     if (!control) return -1;
@@ -73,9 +127,14 @@ double TimeThroughDialog(Session& session, const char* button, const std::string
         return -1;
     }
     double start = NowMs();
+    // Once the dialog has gone: what the program and the system's dialog took before the job.
+    if (dialogPeakMb) *dialogPeakMb = PeakWorkingSetMb(session.program.process);
+    std::unique_ptr<Pinger> pinger(pings ? new Pinger(session.window, session.program.process) : nullptr);
     MessageBoxInfo box;
-    if (!PollMessageBox(session.program.pid, 600000, &box)) return -1;
+    bool told = PollMessageBox(session.program.pid, 600000, &box);
     double elapsed = NowMs() - start;
+    if (pinger) *pings = pinger->Stop();
+    if (!told) return -1;
     if (peakMb) *peakMb = PeakWorkingSetMb(session.program.process);
     PressDialogButton(box.hwnd, IDOK);
     for (int i = 0; i < 400 && WaitForMessageBox(session.program.pid, 0, nullptr); ++i) Sleep(5);
@@ -273,10 +332,12 @@ double TimeVerification(const std::string& account, const std::string& backup, i
         std::vector<TreeItem> packed;
         TreeFault fault;
         bool walked = WalkTree(WidenPath(account), ExcludedFolders(), &packed, &fault);
-        ArchiveCheck check = CheckBackupArchive(backup, true);
-        FirstDifference difference = FirstMissingFromArchive(packed, check.items);
+        PackedFiles files = IndexPackedFiles(packed);
+        std::vector<TreeItem>().swap(packed);
+        ArchiveCheck check = CheckBackupArchive(backup, [&](const ArchivedItem& item) { MarkArchived(files, item); });
+        const PackedFile* unmatched = FirstUnmatched(files);
         samples.push_back(NowMs() - start);
-        if (!walked || check.fault != ArchiveFault::None || difference.kind != Difference::None)
+        if (!walked || check.fault != ArchiveFault::None || unmatched)
             std::fprintf(stderr, "the verification found the backup wanting\n");
     }
     return Median(samples);
@@ -317,6 +378,16 @@ void PrintKeptCopy(const std::string& users, const std::string& account)
     PrintResult("restore_kept", double(count.copiedBytes), double(count.copiedBytes + count.linkedBytes), "bytes");
 }
 
+// The worst of the rounds; its figure against the one second a window may take to answer.
+void PrintPings(const char* key, const char* what, const Pings& worst)
+{
+    PrintResult(key, worst.longestMs, 1000, "ms");
+    char line[300];
+    std::snprintf(line, sizeof line, "%s: the longest unanswered WM_NULL (%.0f ms) began %.1f s into %.1f s", what,
+                  worst.longestMs, worst.longestAtMs / 1000, worst.totalMs / 1000);
+    PrintNote(line);
+}
+
 void PrintStaging(const StagingCount& count, long long freeDrop)
 {
     char line[400];
@@ -338,6 +409,7 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
     const std::string target = TempFolder() + account;
     MakeFolders(backups);
     double peakMb = 0;
+    Pings backupPings, restorePings;
 
     for (int ticked = 1; ticked >= 0; --ticked) {
         Session session;
@@ -346,15 +418,18 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
         std::vector<double> ours, base;
         for (int i = 0; i < rounds; ++i) {
             DeleteFileA(backup.c_str());
-            double peak = 0;
-            double o = TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak);
+            double peak = 0, dialogPeak = 0;
+            Pings pings;
+            double o = TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak);
+            if (!ticked && pings.longestMs > backupPings.longestMs) backupPings = pings;
             double b = TimeStandinPack(source, target);
             if (o < 0 || b < 0) return 1;
             ours.push_back(o);
             base.push_back(b);
             if (peak > peakMb) peakMb = peak;
-            std::printf("SAMPLE backup_%s ours=%.1f standin=%.1f peak_ws_mb=%.2f\n", ticked ? "ticked" : "unticked", o,
-                        b, peak);
+            std::printf("SAMPLE backup_%s ours=%.1f standin=%.1f peak_ws_mb=%.2f peak_ws_mb_at_dialog_ok=%.2f "
+                        "peak_steps_s_mb=%s\n",
+                        ticked ? "ticked" : "unticked", o, b, peak, dialogPeak, pings.peakSteps.c_str());
             std::fflush(stdout);
         }
         PrintResult(ticked ? "backup_ticked" : "backup_unticked", Median(ours) / 1000, Median(base) / 1000, "s");
@@ -391,7 +466,9 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             long long freeDrop = 0;
             for (int i = 0; i < rounds; ++i) {
                 long long freeBefore = FreeBytes(world.users);
-                double o = TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr);
+                Pings pings;
+                double o = TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr, &pings);
+                if (pings.longestMs > restorePings.longestMs) restorePings = pings;
                 freeDrop = freeBefore - FreeBytes(world.users);
                 double b = TimeStandinUnpack(archive, world.users + "\\");
                 RemoveTree(empty);
@@ -421,5 +498,8 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
         CloseWindowAndWait(session.program, session.window);
     }
     PrintResult("backup_peak_ws", peakMb, 0, "MB");
+    PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(world, root), 0, "MB");
+    PrintPings("ping_backup", "the unticked backup, from the Save dialog's OK to the message", backupPings);
+    PrintPings("ping_restore", "the restore, from the Open dialog's OK to the message", restorePings);
     return 0;
 }

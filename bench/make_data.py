@@ -7,7 +7,7 @@
                               in pictures below Image (incompressible, as pictures are)
   backup/noimage/<account>    the same account without Image, as hard links
 Each part is made again only when its parameters changed.
-usage: make_data.py ROOT MB [START_ACCOUNTS SCAN_ACCOUNTS FILES] [--startup-only | --scan-only]"""
+usage: make_data.py ROOT MB [START_ACCOUNTS SCAN_ACCOUNTS FILES] [--startup-only | --scan-only | --backup-only]"""
 import os
 import random
 import shutil
@@ -121,17 +121,19 @@ def make_account(folder, megabytes, files):
 def main():
     startup_only = "--startup-only" in sys.argv
     scan_only = "--scan-only" in sys.argv
+    backup_only = "--backup-only" in sys.argv
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     root, megabytes = args[0], int(args[1])
     start_accounts = int(args[2]) if len(args) > 2 else 1000
     scan_accounts = int(args[3]) if len(args) > 3 else 10000
     files = int(args[4]) if len(args) > 4 else 20000
-    if not scan_only:
+    if not scan_only and not backup_only:
         make_accounts(os.path.join(root, "start"), start_accounts)
         make_accounts(os.path.join(root, "start2"), 2)
     if startup_only:
         return
-    make_accounts(os.path.join(root, "scan"), scan_accounts)
+    if not backup_only:
+        make_accounts(os.path.join(root, "scan"), scan_accounts)
     if scan_only:
         return
     make_account(os.path.join(root, "backup"), megabytes, files)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Builds the benchmark programs, makes the data in the private Wine prefix, times Brinkvale against
 # its baselines in one run (each side several times, medians) and prints one table.
-#   bench/run.sh                      BENCH_MB=500 (backup size), BENCH_ROUNDS=9 (start-up, scan),
+#   bench/run.sh                      BENCH_MB=500 (backup size), BENCH_FILES=20000 (its files),
+#                                     BENCH_ROUNDS=9 (start-up, scan),
 #                                     BENCH_BACKUP_ROUNDS=3; BENCH_RECORD=1 also writes bench/RESULTS.md
 #                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made),
-#                                     BENCH_ONLY=scan the account scan alone
+#                                     BENCH_ONLY=scan the account scan alone, BENCH_ONLY=backup the
+#                                     backups and restores alone
 #                                     BENCH_ENGINE_BEFORE=path/SkinH_EL.dll: another engine build timed
 #                                     beside this one, in the start-up and the engine-alone rows
 set -euo pipefail
@@ -14,6 +16,7 @@ mb=${BENCH_MB:-500}
 rounds=${BENCH_ROUNDS:-9}
 backup_rounds=${BENCH_BACKUP_ROUNDS:-3}
 only=${BENCH_ONLY:-}
+files=${BENCH_FILES:-20000}
 
 source tools/wine-env.sh
 bv_begin bench/run.sh
@@ -42,7 +45,7 @@ describe_run() {
   echo "MACHINE memory=$(LC_ALL=C free -h | awk '/^Mem:/ {print $2 " total, " $7 " available"}')"
   echo "MACHINE wine=$("$(bv_wine_loader)" --version 2>/dev/null)"
   echo "MACHINE arch=$BV_ARCH"
-  if [ -z "$only" ]; then
+  if [ -z "$only" ] || [ "$only" = backup ]; then
     # The account alone: what the restores kept of it lies beside it, in the program's own folder.
     echo "MACHINE data=$(du -sm --apparent-size --exclude=.brinkvale "$users" | cut -f1) MB in $(find "$users" -path "$users/.brinkvale" -prune -o -type f -print | wc -l) files"
   fi
@@ -56,7 +59,7 @@ describe_run() {
 
 data="$WINEPREFIX/drive_c/bvbench"
 echo "making the data in $data ($mb MB account) ..." >&2
-python3 bench/make_data.py "$data" "$mb" ${only:+--$only-only} >&2
+python3 bench/make_data.py "$data" "$mb" 1000 10000 "$files" ${only:+--$only-only} >&2
 
 : > "$log"
 # Engines are loaded from C:, as the program loads its own from its folder.
@@ -81,6 +84,17 @@ run_scan() {
 }
 if [ "$only" = scan ]; then
   run_scan
+  describe_run >> "$log"
+  python3 bench/table.py "$log" --measured-only
+  exit 0
+fi
+
+run_backup() {
+  echo "backup and restore ..." >&2
+  wine_run "$tree/bench_driver.exe" backup 'C:\bvbench\backup' 123456789 "$backup_rounds" | tee -a "$log" >&2
+}
+if [ "$only" = backup ]; then
+  run_backup
   describe_run >> "$log"
   python3 bench/table.py "$log" --measured-only
   exit 0
@@ -116,8 +130,7 @@ fi
 
 run_scan
 
-echo "backup and restore ..." >&2
-wine_run "$tree/bench_driver.exe" backup 'C:\bvbench\backup' 123456789 "$backup_rounds" | tee -a "$log" >&2
+run_backup
 
 describe_run >> "$log"
 table=$(python3 bench/table.py "$log")

@@ -38,9 +38,9 @@ const PhaseSpan kPhases[] = {
     {"engine_load", "window_created", "engine_loaded"},
     {"skin_attach", "engine_loaded", "skin_attached"},
     {"file_type", "skin_attached", "file_type"},
-    {"data_root", "file_type", "data_root"},
-    {"scan", "data_root", "scan"},
-    {"box_fill", "scan", "box_filled"},
+    {"scan", "file_type", "scan"},
+    {"data_root", "scan", "data_root"},
+    {"box_fill", "data_root", "box_filled"},
     {"show", "box_filled", "shown"},
     {"first_paint", "shown", "painted"},
     {"total", nullptr, "painted"},
@@ -95,20 +95,6 @@ StartSample TimeBareWindow(const BenchWorld& world, Stamps* stamps)
     CloseWindowAndWait(program, window);
     if (stamps) *stamps = ReadStamps(PhaseFile(world));
     return sample;
-}
-
-// The bare window opening the Save dialog a backup opens: what the system's dialog alone costs.
-double BareDialogPeakMb(const BenchWorld& world, const std::string& root)
-{
-    Program program = StartProgram("\"" + BareWindowExe(world) + "\" dialog", world.app);
-    HWND window = program.process ? PollWindow(program.pid, "bench-bare-window", 30000) : nullptr;
-    double peak = 0;
-    if (window && AnswerFileDialog(program.pid, root + "\\bare.qq", 30000)) {
-        Sleep(500);
-        peak = PeakWorkingSetMb(program.process);
-    }
-    CloseWindowAndWait(program, window);
-    return peak;
 }
 
 // Timed as the bare program is, to the window's showing: the program fills its box before it shows
@@ -173,6 +159,21 @@ void PrintPhases(const std::string& label, const std::map<std::string, std::vect
 }
 
 }  // namespace
+
+// The bare window opening the Save dialog a backup opens: what the system's dialog alone costs.
+double BareDialogPeakMb(const BenchWorld& world, const std::string& root)
+{
+    CopyFileA(BinPath("bench_bare_window.exe").c_str(), BareWindowExe(world).c_str(), FALSE);
+    Program program = StartProgram("\"" + BareWindowExe(world) + "\" dialog", world.app);
+    HWND window = program.process ? PollWindow(program.pid, "bench-bare-window", 30000) : nullptr;
+    double peak = 0;
+    if (window && AnswerFileDialog(program.pid, root + "\\bare.qq", 30000)) {
+        Sleep(500);
+        peak = PeakWorkingSetMb(program.process);
+    }
+    CloseWindowAndWait(program, window);
+    return peak;
+}
 
 int RunStartupBench(const std::string& root, const std::string& tag, const std::vector<StartupSide>& sides,
                     int rounds, const std::string& beforeEngine)
@@ -267,7 +268,6 @@ int RunStartupBench(const std::string& root, const std::string& tag, const std::
     PrintPhases(label + "bare", barePhases);
     if (tag.empty()) {
         PrintResult("startup_peak_ws", Median(measured.front().oursPeak), Median(barePeak), "MB");
-        PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(world, root), 0, "MB");
     }
     return 0;
 }

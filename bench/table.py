@@ -68,8 +68,8 @@ PHASES = [
     ("engine_load", "skin engine file check and load (EnsureSkinLibrary, LoadLibrary)"),
     ("skin_attach", "SkinH_AttachRes"),
     ("file_type", "file-type association (RegisterFileType)"),
-    ("data_root", "data root, archiver check, folder text"),
-    ("scan", "account scan (ScanAccounts)"),
+    ("scan", "the start's job: data root, interrupted restores, account scan, tidying"),
+    ("data_root", "archiver check, folder text"),
     ("box_fill", "filling the account box"),
     ("show", "ShowWindow (frame, activation)"),
     ("first_paint", "first paint (UpdateWindow)"),
@@ -181,13 +181,19 @@ def main():
         peak = results["backup_peak_ws"][0]
         bare = results.get("startup_peak_ws", (0, 0, ""))[1]
         dialog = results.get("bare_dialog_peak_ws", (0, 0, ""))[0]
-        base = f"{bare:.1f} MB (bare window, same Wine)"
+        parts = [f"{bare:.1f} MB (bare window, same Wine)"] if bare else []
         if dialog:
-            base += f"; {dialog:.1f} MB (bare window after the same Save dialog)"
+            parts.append(f"{dialog:.1f} MB (bare window after the same Save dialog)")
+        base = "; ".join(parts) or "–"
         rows.append(("Peak working set of brinkvale.exe during the backups", f"{peak:.1f} MB", base,
                      f"{peak / dialog:.2f}× of the bare window with dialog" if dialog else
                      (f"{peak / bare:.2f}×" if bare else "–"),
-                     f"≤ 8 MB {verdict(peak, 8.0)}"))
+                     f"≤ 1.10× {verdict(peak / dialog, 1.10)}" if dialog else "≤ 1.10× of the bare window with dialog"))
+    for key, figure in (("ping_backup", "Longest unanswered WM_NULL, unticked backup (Save dialog's OK to message)"),
+                        ("ping_restore", "Longest unanswered WM_NULL, restore (Open dialog's OK to message)")):
+        if key in results:
+            longest, limit, _ = results[key]
+            rows.append((figure, f"{longest:.0f} ms", "–", "–", f"≤ {limit:.0f} ms {verdict(longest, limit)}"))
     if "measured" in exes:
         size, kind = int(exes["measured"][0]), " ".join(exes["measured"][1:])
         rows.append((f"Exe size, measured build ({machine.get('arch', '?')})", f"{size / 1024:.0f} KiB", "–", "–",

@@ -5,9 +5,9 @@
 
 namespace {
 
-// The directory is read through a window that always holds the largest possible header whole,
-// so memory stays the same however many entries there are.
-const size_t kWindowSize = 4 * kZipCentralHeaderLargest;
+// The directory is read through a window that holds the next header whole: this size, or a header's
+// own length when it is longer, so memory stays the same however many entries there are.
+const size_t kWindowSize = 64 * 1024;
 const size_t kLocalExtraGuess = 128;
 
 // The local header must lie before the directory with the entry's data after it, and name the
@@ -40,9 +40,7 @@ ArchiveCheck Refused(ArchiveFault fault)
     return check;
 }
 
-}  // namespace
-
-ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
+ArchiveCheck CheckHeld(const HeldFile& file, bool listItems, const ArchivedItemVisit* visit)
 {
     if (file.handle == nullptr) return Refused(ArchiveFault::Unreadable);
     size_t tailSize = file.size < kZipTailSize ? static_cast<size_t>(file.size) : kZipTailSize;
@@ -58,14 +56,18 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
     ArchiveCheck check;
     EntriesSoFar soFar;
     for (;;) {
-        if (filled - begin < kZipCentralHeaderLargest && next < end) {
-            std::memmove(window.data(), window.data() + begin, filled - begin);
-            filled -= begin;
+        size_t held = filled - begin;
+        size_t wanted = held < kZipCentralHeaderSize ? kZipCentralHeaderSize : CentralHeaderLength(window.data() + begin);
+        if (held < wanted && next < end) {
+            std::memmove(window.data(), window.data() + begin, held);
+            filled = held;
             begin = 0;
+            if (window.size() < wanted) window.resize(wanted);
             size_t more = end - next < window.size() - filled ? static_cast<size_t>(end - next) : window.size() - filled;
             if (!ReadHeldBytes(file, next, more, window.data() + filled)) return Refused(ArchiveFault::Unreadable);
             filled += more;
             next += more;
+            continue;
         }
         if (begin == filled) break;
         ZipEntry entry;
@@ -73,9 +75,13 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
         if (used == 0 || ++seen > place.count) return Refused(ArchiveFault::Damaged);
         begin += used;
         check.unpackedBytes += entry.unpackedSize;
-        ArchiveFault fault = JudgeEntry(entry, &soFar, listItems ? &check.items : nullptr);
+        ArchiveFault fault = JudgeEntry(entry, &soFar, listItems || visit ? &check.items : nullptr);
         if (fault == ArchiveFault::None) fault = CheckLocalHeader(file, entry, place.offset, header);
         if (fault != ArchiveFault::None) return Refused(fault);
+        if (visit && !check.items.empty()) {
+            (*visit)(check.items.back());
+            check.items.clear();
+        }
     }
     if (seen != place.count) return Refused(ArchiveFault::Damaged);
     if (seen == 0) return Refused(ArchiveFault::NotOneAccount);
@@ -83,11 +89,22 @@ ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems)
     return check;
 }
 
-ArchiveCheck CheckBackupArchive(const Text& path, bool listItems)
+ArchiveCheck CheckBackup(const Text& path, bool listItems, const ArchivedItemVisit* visit)
 {
     HeldFile file;
     if (!HoldFile(path, &file)) return Refused(ArchiveFault::Unreadable);
-    ArchiveCheck check = CheckHeldArchive(file, listItems);
+    ArchiveCheck check = CheckHeld(file, listItems, visit);
     ReleaseHeldFile(file);
     return check;
+}
+
+}  // namespace
+
+ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems) { return CheckHeld(file, listItems, nullptr); }
+
+ArchiveCheck CheckBackupArchive(const Text& path, bool listItems) { return CheckBackup(path, listItems, nullptr); }
+
+ArchiveCheck CheckBackupArchive(const Text& path, const ArchivedItemVisit& visit)
+{
+    return CheckBackup(path, false, &visit);
 }

@@ -1,6 +1,7 @@
 // Judging a backup file before any archiver sees it: its zip directory read through a held
 // handle and every entry judged.
 #pragma once
+#include <functional>
 #include "ops/backup_entries.h"
 #include "sys/sys_held_file.h"
 #include "sys/sys_text.h"
@@ -11,3 +12,7 @@
 ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems = false);
 // Holds the file for the length of the check only.
 ArchiveCheck CheckBackupArchive(const Text& path, bool listItems = false);
+// The same check with each item handed to visit once its entry has passed, and none kept: memory
+// stays the same however many entries there are. Items seen before a refusal count for nothing.
+using ArchivedItemVisit = std::function<void(const ArchivedItem& item)>;
+ArchiveCheck CheckBackupArchive(const Text& path, const ArchivedItemVisit& visit);

@@ -81,15 +81,29 @@ BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const 
     return Ended(BackupResult::PackFailed);
 }
 
-// The new archive read with the restore's own check, then compared with what was packed.
-BackupOutcome VerifyArchive(const Text& archive, const Text& account, const std::vector<TreeItem>& packed)
+// The packed file of that name, found again by walking what was packed; empty when it is gone.
+std::wstring PackedPathOf(const Text& source, uint64_t nameHash)
 {
-    ArchiveCheck check = CheckBackupArchive(archive, true);
+    std::vector<TreeItem> items;
+    TreeFault fault;
+    WalkTree(WidenPath(source), ExcludedFolders(), &items, &fault);
+    for (const TreeItem& item : items)
+        if (!item.isFolder && NameHash(item.path) == nameHash) return item.path;
+    return std::wstring();
+}
+
+// The new archive read with the restore's own check, each item compared as it is read with a few
+// bytes a packed file: the walk's list goes first, so the two whole lists are never held at once.
+BackupOutcome VerifyArchive(const Text& archive, const Text& account, Packing& packing)
+{
+    PackedFiles files = IndexPackedFiles(packing.items);
+    std::vector<TreeItem>().swap(packing.items);
+    ArchiveCheck check = CheckBackupArchive(archive, [&](const ArchivedItem& item) { MarkArchived(files, item); });
     if (check.fault != ArchiveFault::None || !TextEquals(check.account, account)) return Ended(BackupResult::NotCheckable);
-    FirstDifference difference = FirstMissingFromArchive(packed, check.items);
-    if (difference.kind == Difference::Missing) return Ended(BackupResult::FileMissing, account, difference.path);
-    if (difference.kind == Difference::SizeDiffers) return Ended(BackupResult::FileDiffers, account, difference.path);
-    return Ended(BackupResult::Done);
+    const PackedFile* unmatched = FirstUnmatched(files);
+    if (!unmatched) return Ended(BackupResult::Done);
+    return Ended(unmatched->seen == Difference::Missing ? BackupResult::FileMissing : BackupResult::FileDiffers, account,
+                 PackedPathOf(packing.source, unmatched->nameHash));
 }
 
 // The archive's bytes so far against the account's: the archiver writes into the own folder, under
@@ -126,7 +140,7 @@ BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skip
         return packed.archiverFound && packed.started ? WhyPackingFailed(dataRoot, account, packing.items)
                                                       : Ended(BackupResult::PackFailed);
     watch.EnterStep(JobStep::Verifying);
-    return VerifyArchive(archive, account, packing.items);
+    return VerifyArchive(archive, account, packing);
 }
 
 }  // namespace

@@ -136,11 +136,16 @@ bool LocateZipDirectory(const unsigned char* tail, size_t tailSize, uint64_t fil
     return true;
 }
 
+size_t CentralHeaderLength(const unsigned char* fixed)
+{
+    return kZipCentralHeaderSize + Get16(fixed + 28) + Get16(fixed + 30) + Get16(fixed + 32);
+}
+
 size_t ReadCentralHeader(const unsigned char* p, size_t size, ZipEntry* entry)
 {
     if (size < kZipCentralHeaderSize || Get32(p) != kCentralSignature) return 0;
-    size_t nameLength = Get16(p + 28), extraLength = Get16(p + 30), commentLength = Get16(p + 32);
-    size_t length = kZipCentralHeaderSize + nameLength + extraLength + commentLength;
+    size_t nameLength = Get16(p + 28), extraLength = Get16(p + 30);
+    size_t length = CentralHeaderLength(p);
     if (length > size) return 0;
     ExtraFields fields;
     if (!ReadExtraFields(p + kZipCentralHeaderSize + nameLength, extraLength, &fields)) return 0;

@@ -9,7 +9,6 @@
 // comment, the zip64 locator and a zip64 end record.
 const size_t kZipTailSize = 22 + 0xFFFF + 20 + 56;
 const size_t kZipCentralHeaderSize = 46;
-const size_t kZipCentralHeaderLargest = 46 + 3 * 0xFFFF;
 const size_t kZipLocalHeaderSize = 30;
 
 struct ZipDirectoryPlace {
@@ -36,6 +35,8 @@ struct ZipEntry {
     uint64_t localOffset = 0;
 };
 
+// The whole length of the central header whose first 46 bytes these are, whatever they hold.
+size_t CentralHeaderLength(const unsigned char* fixed);
 // The central header at bytes, size bytes being available: its whole length, or 0 when it is
 // damaged or runs past size.
 size_t ReadCentralHeader(const unsigned char* bytes, size_t size, ZipEntry* entry);

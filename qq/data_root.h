@@ -1,5 +1,5 @@
 // Where QQ keeps its account folders and which accounts exist there: the scan's one value, which
-// the caller holds and hands on, and the listing that keeps the window answering meanwhile.
+// the caller holds and hands on. The listing touches no window: app/ runs it as a job.
 #pragma once
 #include "sys/sys_text.h"
 
@@ -19,17 +19,13 @@ struct DataFolder {
 // looked into): the folder the window shows before the scan.
 DataFolder LocateDataRoot();
 // The accounts of data's root, or of the fallback folders when it holds none, with root moved
-// there. False, with data as it was, while a listing is already under way: a click handled
-// between the entries of one must not start another.
-bool ScanAccounts(DataFolder* data);
+// there.
+void ScanAccounts(DataFolder* data);
 // The sub-folder names of folder, in the order of the folder search; folder is made to end with
-// "\". Queued window messages are handled on the way, by time rather than after every entry.
+// "\".
 void ListSubfolders(Text& folder, TextList& list);
 
-// Which sub-folder names are accounts: in the old client's "Users" folder every name but its two
-// shared folders; in "Tencent Files" (the current client's folder, moved or not, and the
-// documents fallback) only a QQ number.
-bool IsUsersAccountName(const Text& name);
-bool IsQqNumberName(const Text& name);
-// Whether a folder of that name in data's root is listed as an account, by the rule of that folder.
+// Whether a folder of that name in data's root is listed as an account, by the rule of that folder:
+// in the old client's "Users" folder every name but its two shared folders; in "Tencent Files"
+// (the current client's folder, moved or not, and the documents fallback) only a QQ number.
 bool IsAccountFolderName(const DataFolder& data, const Text& name);

@@ -238,18 +238,3 @@ RunResult RunProgram(const Text& commandLine, const ProgramWait& wait)
     CloseHandle(process.hProcess);
     return result;
 }
-
-void ProcessPendingEvents()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE) && message.message != WM_QUIT) {
-        BOOL got = GetMessageA(&message, nullptr, 0, 0);
-        if (got <= 0) {
-            // A quit that arrived in between is put back for the main loop.
-            if (got == 0) PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}

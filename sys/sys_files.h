@@ -52,5 +52,3 @@ struct ProgramWait {
 };
 RunResult RunProgram(const Text& commandLine, const ProgramWait& wait);
 
-// Dispatches the queued messages of the GUI thread; a waiting WM_QUIT stays for the main loop.
-void ProcessPendingEvents();

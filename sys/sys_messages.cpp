@@ -18,15 +18,29 @@ MessageResult ResultOf(int pressed, MessageButtons buttons)
     return buttons == OkCancel ? Cancel : Ok;
 }
 
+FatalErrorRelay g_fatalRelay = nullptr;
+
 [[noreturn]] void ShowFatalBoxAndEnd(const char* boxText)
+{
+    FatalErrorRelay relay = g_fatalRelay;
+    if (relay && relay(boxText)) {
+        // The thread the box was handed to ends the process.
+        for (;;) Sleep(INFINITE);
+    }
+    EndWithFatalBox(boxText);
+}
+
+}  // namespace
+
+void SetFatalErrorRelay(FatalErrorRelay relay) { g_fatalRelay = relay; }
+
+void EndWithFatalBox(const char* boxText)
 {
     MessageBoxA(nullptr, boxText, kFatalTitle, MB_OK | MB_ICONERROR);
     // The program's own clean-up must not run after a fault it did not expect.
     ClearExitCallback();
     EndProgram(-1);
 }
-
-}  // namespace
 
 MessageResult ShowMessage(const Text& text, MessageButtons buttons, const Text& title)
 {

@@ -16,3 +16,11 @@ Text FatalErrorBoxText(const Text& message, int code);      // the whole box tex
 [[noreturn]] void FatalRuntimeError(int code);
 [[noreturn]] void FatalRuntimeError(const Text& message, int code = 0);
 [[noreturn]] void FatalAllocationError(size_t bytes);
+
+// A fatal error on a thread that owns no window is handed to relay, which shows the box on the
+// thread that does and ends the program there; relay answers false when it cannot (no such
+// thread, or it is that thread), and the box is then shown where the error happened.
+using FatalErrorRelay = bool (*)(const char* boxText);
+void SetFatalErrorRelay(FatalErrorRelay relay);
+// The fatal box shown on this thread, then the end of the process without the program's clean-up.
+[[noreturn]] void EndWithFatalBox(const char* boxText);

@@ -10,7 +10,7 @@ enum SnapshotKind { SnapshotAll = 15, SnapshotProcesses = 2 };
 const uint32_t kUnknownSession = 0xFFFFFFFF;
 
 // Calls visit(image name, process id) for each process in snapshot order until it returns true.
-// Returns false when the snapshot could not be taken.
+// Returns false when the snapshot could not be taken, the system's reason left as the thread's last error.
 template <class Visit>
 bool WalkProcesses(int snapshotKind, Visit visit);
 

@@ -8,9 +8,12 @@
 //   fixed:N:MS:DONE:TOTAL    enter step N and report DONE of TOTAL for MS ms
 //   ask:TEXT  tell:TEXT      a question or a message through the watch
 //   beyond                   past this point the job cannot be stopped
+//   result:TEXT              the message told once the job has ended, unless it stopped
+//   fatal:TEXT               a fatal run-time error on the job's thread
 // Every slice asks StopWanted; once it is true the job ends there. RECORD-FILE gets one line for
-// each event: "start", "step N", "ask 1"/"ask 0", "told", "beyond", "stopped N", "done", and after
-// the runner has returned "ended 1 gone" (its result and whether the progress window is gone).
+// each event: "start", "step N", "ask 1"/"ask 0", "told", "beyond", "stopped N", "done", after
+// the runner has returned "ended 1 gone" (its result and whether the progress window is gone), and
+// "result told" once the result's message has been answered.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "app/skin_setup.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_files.h"
+#include "sys/sys_messages.h"
 
 void RunScriptedJob();
 
@@ -30,6 +34,8 @@ const int kReportsPerSlice = 500;  // as often as a job walking a large tree rep
 Text g_RecordFile;
 Text g_Title;
 TextList g_Actions;
+Text g_Result;
+bool g_Stopped = false;
 
 void Record(const Text& line)
 {
@@ -60,6 +66,7 @@ bool Work(JobWatch& watch, const TextList& fields, bool fixed)
             watch.Progress(done, total);
         }
         if (watch.StopWanted()) {
+            g_Stopped = true;
             Record("stopped " + std::to_string(step));
             return false;
         }
@@ -82,6 +89,10 @@ void ScriptedJob(JobWatch& watch, void*)
         } else if (kind == "tell") {
             watch.Tell(rest);
             Record("told");
+        } else if (kind == "result") {
+            g_Result = rest;
+        } else if (kind == "fatal") {
+            FatalRuntimeError(rest);
         } else if (kind == "beyond") {
             watch.BeyondStopping();
             Record("beyond");
@@ -122,6 +133,10 @@ void RunScriptedJob()
     bool left = false;
     EnumThreadWindows(GetCurrentThreadId(), FindProgressWindow, reinterpret_cast<LPARAM>(&left));
     Record(JoinTexts("ended ", ran ? "1" : "0", left ? " left" : " gone"));
+    if (ran && !g_Stopped && !g_Result.empty()) {
+        ShowJobResult(g_Result);
+        Record("result told");
+    }
 }
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)

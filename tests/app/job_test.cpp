@@ -159,4 +159,81 @@ TEST(JobWindow, AQuitDuringTheJobEndsTheProgramOnlyAfterIt)
     EXPECT_EQ(host.Record(), "start\nstep 2\ndone\nended 1 gone\n");
 }
 
+// Closing at each point of a job that passes the point from which it runs to its end: while it can
+// still stop the window asks, OK stops it and nothing is told; past that point (or once the job
+// passed it while the question was open) the close waits for the job, its result is told, and
+// then the window closes.
+struct StepCloseCase {
+    const char* name;
+    const char* closeAfter;   // the record's line after which the window is asked to close
+    bool asks;                // the stop question comes first
+    const char* answerAfter;  // the question is answered once this line is in the record
+    int answer;
+    const char* record;       // the whole record once the result (if any) has been answered
+};
+
+class CloseAtEachStepTest : public ::testing::TestWithParam<StepCloseCase> {};
+
+TEST_P(CloseAtEachStepTest, AsksOnlyWhileTheJobCanStopAndTellsHowItEnded)
+{
+    const StepCloseCase& c = GetParam();
+    const char* const kResult = "任务已完成";
+    JobHost host("window", "restore", {std::string("result:") + kResult, "step:6:2000:0", "beyond", "step:9:2000:0"});
+    HWND main = host.WaitForMain();
+    ASSERT_TRUE(main);
+    ClickButton(GetDlgItem(main, RestoreButtonId));
+    ASSERT_TRUE(host.WaitForLine(c.closeAfter));
+    PostMessageA(main, WM_CLOSE, 0, 0);
+    MessageBoxInfo box;
+    ASSERT_TRUE(WaitForMessageBox(host.program.pid, kWait, &box));
+    if (c.asks) {
+        ExpectProgramQuestion(box, kStopAndCloseQuestion);
+        ASSERT_TRUE(host.WaitForLine(c.answerAfter));
+        HWND question = box.hwnd;
+        PressDialogButton(question, c.answer);
+        for (DWORD start = GetTickCount(); IsWindow(question) && GetTickCount() - start < kWait;) Sleep(10);
+    }
+    if (std::string(c.record).find("result told") != std::string::npos) {
+        if (c.asks) {
+            ASSERT_TRUE(WaitForMessageBox(host.program.pid, kWait, &box));
+        }
+        EXPECT_EQ(box.text, kResult) << "the job's result is told";
+        EXPECT_TRUE(host.HasLine("done")) << "told before the job ended";
+        EXPECT_TRUE(IsWindow(main)) << "closed before the result was told";
+        PressDialogButton(box.hwnd, IDOK);
+    }
+    EXPECT_EQ(ExitCodeWithin(host.program, kWait), 0);
+    EXPECT_EQ(host.Record(), c.record);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CloseAtEachStepTest,
+    ::testing::Values(
+        StepCloseCase{"BeforeThePointOkStops", "step 6", true, "step 6", IDOK,
+                      "start\nstep 6\nstopped 6\nended 1 gone\n"},
+        StepCloseCase{"QuestionOpenWhileTheJobPassesThePoint", "step 6", true, "step 9", IDOK,
+                      "start\nstep 6\nbeyond\nstep 9\ndone\nended 1 gone\nresult told\n"},
+        StepCloseCase{"PastThePointNoQuestion", "step 9", false, "", 0,
+                      "start\nstep 6\nbeyond\nstep 9\ndone\nended 1 gone\nresult told\n"}),
+    [](const ::testing::TestParamInfo<StepCloseCase>& info) { return info.param.name; });
+
+// A fatal error on the job's thread is shown by the thread that owns the windows, which ends the
+// program with the fatal exit code once it has been read.
+TEST(JobWindow, AFatalErrorOnTheWorkerIsShownByTheWindowsThread)
+{
+    JobHost host("window", "backup", {"step:2:300:0", "fatal:测试中的致命错误"});
+    HWND main = host.WaitForMain();
+    ASSERT_TRUE(main);
+    ClickButton(GetDlgItem(main, BackupButtonId));
+    MessageBoxInfo box;
+    ASSERT_TRUE(WaitForMessageBox(host.program.pid, kWait, &box));
+    EXPECT_EQ(box.title, "错误");
+    EXPECT_NE(box.text.find("错误信息：测试中的致命错误"), std::string::npos) << box.text;
+    EXPECT_EQ(GetWindowThreadProcessId(box.hwnd, nullptr), GetWindowThreadProcessId(main, nullptr))
+        << "shown by the job's thread";
+    PressDialogButton(box.hwnd, IDOK);
+    EXPECT_EQ(ExitCodeWithin(host.program, kWait), -1);
+    EXPECT_EQ(host.Record(), "start\nstep 2\n");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "crafted_zip.h"
 #include "ops/archive_check.h"
+#include "sys/sys_wide_path.h"
 #include "ops_fixture.h"
 #include "support/test_support.h"
 #include "support/wide_tree.h"
@@ -290,6 +291,46 @@ TEST_F(ArchiveCheckFiles, ReadsMoreThan65535Entries)
     EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/../last")))).fault, ArchiveFault::UnsafeName);
     // The first file's name is still known when the last entry comes.
     EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/F0")))).fault, ArchiveFault::Damaged);
+}
+
+// The directory is read through a window of its own: headers that straddle its end, and one longer
+// than the window itself, are read whole, and every item reaches the caller that compares as it
+// reads as it reaches the one that asks for the list.
+TEST_F(ArchiveCheckFiles, ReadsHeadersAcrossAndLongerThanTheReadingWindow)
+{
+    struct Case {
+        const char* label;
+        size_t folderNameBytes;  // of the folder the files lie in
+        size_t padding;          // an extra field of this many bytes in each file's headers
+    } cases[] = {
+        {"headers straddling the window", 8, 40000},
+        {"headers longer than the window", 200, 65500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string folder = "10001/" + std::string(c.folderNameBytes, 'd') + "/";
+        std::vector<CraftedEntry> entries = AccountEntries("10001", {});
+        entries.push_back(entries[0]);
+        entries[1].name = folder;
+        std::vector<ArchivedItem> expected = {{WidenText(std::string(c.folderNameBytes, 'd')), true, 0}};
+        for (int i = 0; i < 6; ++i) {
+            CraftedEntry file = FileEntry(folder + "f" + std::to_string(i));
+            std::string padding(c.padding, 'p');
+            file.extra = std::string("\x66\x66", 2) + std::string(1, char(padding.size() & 0xFF)) +
+                         std::string(1, char(padding.size() >> 8)) + padding;
+            expected.push_back({expected[0].path + L"\\f" + std::to_wstring(i), false, file.data.size()});
+            entries.push_back(file);
+        }
+        WriteCraftedZip(path_, CraftZip(entries));
+        ArchiveCheck listed = CheckBackupArchive(path_, true);
+        EXPECT_EQ(listed.fault, ArchiveFault::None);
+        EXPECT_EQ(listed.items, expected);
+        std::vector<ArchivedItem> visited;
+        ArchiveCheck streamed = CheckBackupArchive(path_, [&](const ArchivedItem& item) { visited.push_back(item); });
+        EXPECT_EQ(streamed.fault, ArchiveFault::None);
+        EXPECT_TRUE(streamed.items.empty()) << "kept while handed on";
+        EXPECT_EQ(visited, expected);
+    }
 }
 
 // A sparse file: the second entry and the directory lie past 4 GiB, reached through zip64 fields.

@@ -7,6 +7,25 @@
 
 namespace {
 
+// Every entry in turn, as the archive check judges them; a list without entries is no account's
+// backup either.
+ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries)
+{
+    ArchiveCheck check;
+    EntriesSoFar soFar;
+    for (const ZipEntry& entry : entries) {
+        ArchiveFault fault = JudgeEntry(entry, &soFar, nullptr);
+        if (fault != ArchiveFault::None) {
+            ArchiveCheck refused;
+            refused.fault = fault;
+            return refused;
+        }
+    }
+    check.account = soFar.account;
+    if (entries.empty()) check.fault = ArchiveFault::NotOneAccount;
+    return check;
+}
+
 ZipEntry Ansi(const Text& name, uint32_t attributes = 0)
 {
     ZipEntry entry;

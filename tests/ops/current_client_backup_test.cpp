@@ -2,7 +2,7 @@
 // current client recorded, its data in the documents folder's "Tencent Files" as it lays it out,
 // the backups read by an independent zip reader.
 #include "ops_fixture.h"
-#include "support/box_watch.h"
+#include "support/message_watch.h"
 
 #include <algorithm>
 
@@ -108,7 +108,7 @@ TEST_F(CurrentClientBackup, BothPictureFoldersAreLeftOut)
     DataFolder data = LocateDataRoot();
     ScanAccounts(&data);
     const std::string backup = backups_ + "\\10001.qq";
-    BoxWatch watch;
+    MessageWatch watch;
     ASSERT_EQ(BackupAccount(data.root, "10001", true, backup, watch).result, BackupResult::Done);
     EXPECT_EQ(Unpacked(backup, "10001"), WithoutFolder(WithoutFolder(before, kPictures), "Image"));
     EXPECT_EQ(SnapshotTree(folder_ + "\\10001"), before);

@@ -141,6 +141,31 @@ TEST_F(JobWindow, ClosingTheWindowDuringAJobAsksAndOkStopsIt)
     for (const auto& entry : Staging()) EXPECT_EQ(entry.second, "<dir>") << "left in the staging: " << entry.first;
 }
 
+// A close that arrives as the restore begins, while the accounts are listed afresh, is asked about
+// like any other during the job; OK stops it: nothing is restored and nothing is said.
+TEST_F(JobWindow, ClosingAsARestoreBeginsAsksAndOkRestoresNothing)
+{
+    const std::string backup = MakeBackup(backups_ + "\\12345.qq");
+    WriteFileBytes(Account() + "\\newer.txt", "changed after the backup");
+    const auto account = SnapshotTree(Account());
+    StartWindow({kSlowArchiver});
+    Click("还原数据");
+    ASSERT_TRUE(AnswerFileDialog(program_.pid, backup, 20000));
+    PostMessageA(window_, WM_CLOSE, 0, 0);
+    MessageBoxInfo question;
+    ASSERT_TRUE(WaitForProgramMessage(&question));
+    EXPECT_EQ(question.text, kStopAndClose);
+    EXPECT_TRUE(IsWindow(window_)) << "closed before the answer";
+    PressDialogButton(question.hwnd, IDOK);
+    DWORD code = 1;
+    EXPECT_TRUE(WaitForExit(program_, 30000, &code));
+    EXPECT_EQ(code, 0u);
+    CloseProgram(program_);
+    EXPECT_EQ(SnapshotTree(Account()), account);
+    EXPECT_EQ(SnapshotTree(users_ + "\\.brinkvale\\work").size(), 0u);
+    EXPECT_EQ(SnapshotTree(users_ + "\\.brinkvale\\before-restore").size(), 0u);
+}
+
 // Opened from the shell, the program shows no main window: the progress window stands on its own.
 TEST_F(JobWindow, ARestoreFromTheShellShowsItsProgressOnItsOwn)
 {

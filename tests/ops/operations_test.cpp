@@ -5,7 +5,7 @@
 
 #include "ops/backup.h"
 #include "ops/restore.h"
-#include "support/box_watch.h"
+#include "support/message_watch.h"
 
 class Operations : public OpsWorld {
 protected:
@@ -24,7 +24,7 @@ protected:
         data_ = LocateDataRoot();
         ScanAccounts(&data_);
     }
-    BoxWatch watch_;
+    MessageWatch watch_;
     DataFolder data_;
 
     void SetUp() override

@@ -130,7 +130,7 @@ TEST_F(QqCurrentClient, DataRootOnEachKindOfMachine)
 
         DataFolder data = LocateDataRoot();
         EXPECT_EQ(data.root, Fill(row.folderBox, machine.path(), Documents()));
-        ASSERT_TRUE(ScanAccounts(&data));
+        ScanAccounts(&data);
         EXPECT_EQ(data.root, Fill(row.dataRoot, machine.path(), Documents()));
         EXPECT_EQ(data.accounts.items, row.accounts);
         // What a restore may put there: in the old client's "Users" any folder but its shared

@@ -1,11 +1,11 @@
 // The guard over a process list of this test's own, which takes the place of the system's (these
 // definitions replace the system layer's process functions in this executable): under Wine every
-// real process is in one session and ends when asked.
+// real process is in one session and ends when asked, and the list can always be read.
 #include <gtest/gtest.h>
 #include <chrono>
 #include <set>
 #include "box_answerer.h"
-#include "app/message_watch.h"
+#include "support/message_watch.h"
 #include "qq/process_guard.h"
 #include "sys/sys_process.h"
 
@@ -29,6 +29,7 @@ struct FakeProcess {
 
 std::vector<FakeProcess> g_Processes;
 std::set<uint32_t> g_AskedToEnd;
+int g_ListsReadable = -1;  // how many more lists can be read; -1: all of them
 
 const FakeProcess* Find(uint32_t id)
 {
@@ -41,6 +42,11 @@ const FakeProcess* Find(uint32_t id)
 
 bool WalkProcessList(int, bool (*visit)(const Text& image, uint32_t id, void* context), void* context)
 {
+    if (g_ListsReadable == 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    if (g_ListsReadable > 0) --g_ListsReadable;
     for (const FakeProcess& p : g_Processes)
         if (visit(p.image, p.id, context)) break;
     return true;
@@ -92,8 +98,7 @@ TEST(QqGuardFake, QqOfAnotherSessionIsLeftAlone)
         SCOPED_TRACE(c.label);
         g_Processes = c.processes;
         g_AskedToEnd.clear();
-        EXPECT_EQ(IsProcessRunning("QQ.exe"), c.prompt);
-        EXPECT_EQ(FindProcessId("QQ.exe"), c.prompt ? 300u : 0u);
+        EXPECT_EQ(FindOwnProcesses("QQ.exe").ids, c.prompt ? std::vector<uint32_t>{300} : std::vector<uint32_t>{});
         BoxAnswerer answerer({IDOK});
         EXPECT_TRUE(EndQqIfRunning(kPrompt, watch));
         const std::vector<MessageBoxInfo>& boxes = answerer.Finish();
@@ -129,6 +134,34 @@ TEST(QqGuardFake, OwnQqThatDoesNotEndIsReportedAfterTheWait)
         EXPECT_EQ(boxes[1].buttons.size(), 1u);
         EXPECT_EQ(g_AskedToEnd, (std::set<uint32_t>{100, 200}));
         EXPECT_GE(waited, std::chrono::seconds(9)) << "the guard gives QQ its time to end";
+    }
+}
+
+// A list that cannot be read is no answer: before the question, or while QQ is being ended, the
+// guard lets nothing go on and says why, with the system's reason.
+TEST(QqGuardFake, AnUnreadableProcessListLetsNothingGoOn)
+{
+    const std::string reason = "\r\n原因：" + SystemErrorText(ERROR_ACCESS_DENIED);
+    struct Case {
+        const char* label;
+        int listsReadable;
+        std::vector<int> answers;  // to the boxes in turn
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"the first list", 0, {IDOK}, {"无法读取正在运行的程序列表，不能确定QQ是否正在运行，请手动退出QQ后再试。" + reason}},
+        {"the list after ending QQ", 1, {IDOK, IDOK}, {kPrompt, "无法结束QQ程序，请手动退出QQ后再试。" + reason}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        g_Processes = {{"QQ.exe", 100, kOwnSession, EndsWhenAsked}};
+        g_AskedToEnd.clear();
+        g_ListsReadable = c.listsReadable;
+        BoxAnswerer answerer(c.answers);
+        EXPECT_FALSE(EndQqIfRunning(kPrompt, watch));
+        std::vector<std::string> texts;
+        for (const MessageBoxInfo& box : answerer.Finish()) texts.push_back(box.text);
+        EXPECT_EQ(texts, c.boxes);
+        g_ListsReadable = -1;
     }
 }
 

@@ -4,7 +4,7 @@
 #include <windows.h>
 #include "box_answerer.h"
 #include "driver/driver.h"
-#include "app/message_watch.h"
+#include "support/message_watch.h"
 #include "qq/process_guard.h"
 #include "support/test_support.h"
 
@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         programs_.reserve(16);  // the tests hold references to the programs they start
-        ASSERT_FALSE(IsProcessRunning("QQ.exe")) << "a QQ is left over from elsewhere";
+        ASSERT_TRUE(FindOwnProcesses("QQ.exe").ids.empty()) << "a QQ is left over from elsewhere";
     }
     void TearDown() override
     {
@@ -56,9 +56,10 @@ TEST_F(QqGuard, ImageNameMatchesInAnyLetterCaseButWhole)
     const Case cases[] = {{"QQ.exe", true}, {"qq.exe", true}, {"QQ.EXE", true}, {"QQ.exe.exe", false}, {"MyQQ.exe", false}};
     for (const Case& c : cases) {
         Program& qq = StartQq(c.imageName);
-        EXPECT_EQ(IsProcessRunning("QQ.exe"), c.isQq) << c.imageName;
-        EXPECT_EQ(IsProcessRunning("qq.EXE"), c.isQq) << c.imageName;
-        EXPECT_EQ(FindProcessId("QQ.exe"), c.isQq ? qq.pid : 0u) << c.imageName;
+        ProcessSearch found = FindOwnProcesses("QQ.exe");
+        EXPECT_TRUE(found.listed);
+        EXPECT_EQ(found.ids, c.isQq ? std::vector<uint32_t>{qq.pid} : std::vector<uint32_t>{}) << c.imageName;
+        EXPECT_EQ(FindOwnProcesses("qq.EXE").ids.size(), c.isQq ? 1u : 0u) << c.imageName;
         KillProgram(qq);
     }
 }
@@ -81,7 +82,7 @@ TEST_F(QqGuard, OkEndsEveryQqBeforeGoingOn)
     EXPECT_TRUE(EndQqIfRunning(kPrompt, watch));
     EXPECT_TRUE(HasEnded(first)) << "the guard returns once QQ has gone";
     EXPECT_TRUE(HasEnded(second));
-    EXPECT_FALSE(IsProcessRunning("QQ.exe"));
+    EXPECT_TRUE(FindOwnProcesses("QQ.exe").ids.empty());
     Sleep(500);
     const std::vector<MessageBoxInfo>& boxes = answerer.Finish();
     ASSERT_EQ(boxes.size(), 1u);

@@ -179,35 +179,4 @@ TEST(SysPrograms, MissingProgramIsNotStarted)
     EXPECT_FALSE(result.started);
 }
 
-int g_dispatched = 0;
-
-LRESULT CALLBACK CountingWindowProc(HWND window, UINT message, WPARAM w, LPARAM l)
-{
-    if (message == WM_APP) ++g_dispatched;
-    return DefWindowProcA(window, message, w, l);
-}
-
-TEST(SysPrograms, PendingEventsAreDispatchedButQuitStays)
-{
-    WNDCLASSA windowClass = {};
-    windowClass.lpfnWndProc = CountingWindowProc;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = "BvSysPendingEvents";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowA("BvSysPendingEvents", "", 0, 0, 0, 10, 10, nullptr, nullptr, windowClass.hInstance, nullptr);
-    ASSERT_NE(window, nullptr);
-    PostMessageA(window, WM_APP, 0, 0);
-    PostMessageA(window, WM_APP, 0, 0);
-    PostThreadMessageA(GetCurrentThreadId(), WM_QUIT, 3, 0);
-    PostMessageA(window, WM_APP, 0, 0);
-    ProcessPendingEvents();
-    EXPECT_EQ(g_dispatched, 2);
-    MSG message;
-    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(message.message, static_cast<UINT>(WM_QUIT));
-    EXPECT_EQ(message.wParam, 3u);
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {}
-    DestroyWindow(window);
-}
-
 }  // namespace

@@ -1,11 +1,10 @@
-// A job watch for tests that call a job directly on their own thread: its questions and news go to
-// the program's message box (where a test answers them), its steps are not shown, and nothing
-// asks it to stop.
+// A job watch for tests that run a job on the thread that owns the windows: its questions and news
+// go to the program's message box at once, its steps are not shown, and nothing asks it to stop.
 #pragma once
 #include "sys/sys_job.h"
 #include "sys/sys_messages.h"
 
-class BoxWatch : public JobWatch {
+class MessageWatch final : public JobWatch {
 public:
     bool Ask(const Text& question) override { return ShowMessage(question, OkCancel) == Ok; }
     void Tell(const Text& message) override { ShowMessage(message); }
