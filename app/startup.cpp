@@ -29,8 +29,8 @@ void FillWindow()
     BV_PHASE("file_type");
     DataFolder& data = HeldDataFolder();
     data = LocateDataFolder();
-    if (!IsWinRarInstalled() && !Is360ZipInstalled()) {
-        ShowMessage("您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。");
+    if (ChosenArchiver() == ArchiverKind::None) {
+        ShowMessage("您没有安装winrar压缩、360压缩或者7-Zip压缩软件，无法使用本软件，请安装后再使用本软件。");
         EndProgram(0);
     }
     SetFolderText(data.root);

@@ -137,7 +137,10 @@ bool UnpackAside(Restore& r)
     TakeBackUnpackingName(file, r.path);
     if (unpacked.stopped) return r.Fail(RestoreResult::Stopped);
     std::wstring made = unpacked.Succeeded() ? UnpackedAccount(unpackFolder, r.check.account) : std::wstring();
-    if (made.empty()) return r.Fail(RestoreResult::UnpackFailed);
+    if (made.empty()) {
+        r.outcome.archiverSays = unpacked.says;
+        return r.Fail(RestoreResult::UnpackFailed);
+    }
     r.incoming = JoinPath(unpackFolder, made);
     return !r.Stopped();
 }
