@@ -141,7 +141,7 @@ ArchiverKind ChosenArchiver()
 
 // The registry may have changed since the caller chose: an archiver no longer there runs not, and
 // folders to leave out never go to one that would pack them.
-ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target, const TextList& leftOut,
+ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target, const std::vector<Text>& leftOut,
                                   const ProgramWait& wait)
 {
     if (kind != ChosenArchiver() || (!leftOut.empty() && !LeavesFoldersOut(kind))) return ArchiverResult();
@@ -156,7 +156,7 @@ ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const T
 
 ArchiverResult CompressFolder(const Text& source, const Text& target, const ProgramWait& wait)
 {
-    return CompressFolderWith(ChosenArchiver(), source, target, TextList(), wait);
+    return CompressFolderWith(ChosenArchiver(), source, target, {}, wait);
 }
 
 ArchiverResult ExtractArchive(const Text& archive, const Text& destination, const ProgramWait& wait)

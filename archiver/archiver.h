@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 #include "sys/sys_files.h"
 #include "sys/sys_text.h"
 
@@ -34,7 +35,7 @@ Text ArchiveOf(const Text& target);
 ArchiverResult CompressFolder(const Text& source, const Text& target, const ProgramWait& wait = ProgramWait());
 // The same with the archiver chosen by the caller, which runs only while it is still installed;
 // leftOut (folders below source, as "nt_qq\nt_data\Pic") only for one that LeavesFoldersOut.
-ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target, const TextList& leftOut,
+ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target, const std::vector<Text>& leftOut,
                                   const ProgramWait& wait);
 // Unpacks archive below destination.
 ArchiverResult ExtractArchive(const Text& archive, const Text& destination, const ProgramWait& wait = ProgramWait());
@@ -43,7 +44,7 @@ ArchiverResult CompressWithWinRar(const Text& source, const Text& target, const 
 ArchiverResult CompressWith360Zip(const Text& source, const Text& target, const ProgramWait& wait);
 ArchiverResult ExtractWithWinRar(const Text& archive, const Text& destination, const ProgramWait& wait);
 ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination, const ProgramWait& wait);
-ArchiverResult CompressWithSevenZip(const Text& source, const Text& target, const TextList& leftOut,
+ArchiverResult CompressWithSevenZip(const Text& source, const Text& target, const std::vector<Text>& leftOut,
                                     const ProgramWait& wait);
 ArchiverResult ExtractWithSevenZip(const Text& archive, const Text& destination, const ProgramWait& wait);
 
@@ -67,12 +68,12 @@ Text Zip360ExtractCommand(const Text& program, const Text& archive, const Text& 
 // machine, in the registry view of its own bitness), and its file manager under App Paths. The
 // program is 7z.exe in the first of those folders where it exists; empty when there is none.
 // folderValues and fileManagers as read ("无" for a value not there), in the order to try them.
-Text SevenZipProgram(const TextList& folderValues, const TextList& fileManagers,
+Text SevenZipProgram(const std::vector<Text>& folderValues, const std::vector<Text>& fileManagers,
                      bool (*programExists)(const Text& program));
 // Zip, the folder's own name first in every entry (no -r: it would also take same-named folders
 // deeper down), names the ANSI code page lacks in UTF-8 with the flag, progress on the output.
 // leftOut: folders below source, each left out there only, not where its name recurs deeper.
-Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target, const TextList& leftOut,
+Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target, const std::vector<Text>& leftOut,
                              unsigned ansiCodePage);
 Text SevenZipExtractCommand(const Text& program, const Text& archive, const Text& destination);
 // What 7-Zip's output and error streams (UTF-8) tell: how far it is (-1 before its first figure),

@@ -23,7 +23,7 @@ static Text ProgramInFolder(const Text& folder)
     return JoinTexts(folder, folder.back() == '\\' ? "" : "\\", "7z.exe");
 }
 
-Text SevenZipProgram(const TextList& folderValues, const TextList& fileManagers,
+Text SevenZipProgram(const std::vector<Text>& folderValues, const std::vector<Text>& fileManagers,
                      bool (*programExists)(const Text& program))
 {
     for (const Text& value : folderValues) {
@@ -45,7 +45,7 @@ Text SevenZipProgram(const TextList& folderValues, const TextList& fileManagers,
 // A 64-bit 7-Zip writes its key in the 64-bit view, which a 32-bit program sees only on asking.
 static Text FindSevenZipProgram()
 {
-    TextList folders, managers;
+    std::vector<Text> folders, managers;
     for (int root : {CurrentUser, LocalMachine})
         for (RegistryView view : {View64, View32})
             for (const char* value : {"Path", "Path64"})
@@ -70,7 +70,7 @@ static const char* const kOutputSwitches = " -sccUTF-8 -bso0 -bsp1 -bse2";
 
 // An exclusion without "r" matches from the top of the packed folder only: "-x!12345\Image"
 // leaves out 12345\Image and keeps 12345\Foo\Image.
-Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target, const TextList& leftOut,
+Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target, const std::vector<Text>& leftOut,
                              unsigned ansiCodePage)
 {
     Text line = JoinTexts("\"", program, "\" a -tzip -mcp=", std::to_string(ansiCodePage), kOutputSwitches);
@@ -84,17 +84,21 @@ Text SevenZipExtractCommand(const Text& program, const Text& archive, const Text
     return JoinTexts("\"", program, "\" x -tzip -y", kOutputSwitches, " \"-o", destination, "\" -- \"", archive, "\"");
 }
 
-// The progress line is rewritten in place: "\r", blanks, then "NN%" and what it is at.
+// The progress line is rewritten in place: "\r", blanks, then "NN%" and the file it is at.
 int SevenZipPercent(const std::string& output)
 {
-    for (size_t at = output.rfind('%'); at != std::string::npos && at > 0; at = output.rfind('%', at - 1)) {
-        size_t start = at;
-        while (start > 0 && output[start - 1] >= '0' && output[start - 1] <= '9' && at - start < 3) --start;
-        bool alone = start == 0 || output[start - 1] == ' ' || output[start - 1] == '\r' || output[start - 1] == '\n';
-        if (start < at && alone) {
-            int percent = std::stoi(output.substr(start, at - start));
+    size_t end = output.size();
+    while (end > 0) {
+        size_t start = output.find_last_of("\r\n", end - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        size_t digits = output.find_first_not_of(' ', start);
+        size_t sign = digits;
+        while (sign < end && sign - digits < 3 && output[sign] >= '0' && output[sign] <= '9') ++sign;
+        if (digits < sign && sign < end && output[sign] == '%') {
+            int percent = std::stoi(output.substr(digits, sign - digits));
             if (percent <= 100) return percent;
         }
+        end = start == 0 ? 0 : start - 1;
     }
     return -1;
 }
@@ -107,9 +111,9 @@ static std::wstring FromUtf8(const std::string& text)
     return wide;
 }
 
-static TextList Lines(const std::string& text)
+static std::vector<Text> Lines(const std::string& text)
 {
-    TextList lines;
+    std::vector<Text> lines;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of("\r\n", start);
@@ -124,7 +128,7 @@ static TextList Lines(const std::string& text)
 // A file it cannot open is told as "WARNING: " and the system's reason, then the file's path.
 std::wstring SevenZipWarnedFile(const std::string& errors)
 {
-    TextList lines = Lines(errors);
+    std::vector<Text> lines = Lines(errors);
     for (size_t i = 0; i + 1 < lines.size(); ++i)
         if (lines[i].compare(0, 9, "WARNING: ") == 0) return FromUtf8(lines[i + 1]);
     return std::wstring();
@@ -155,7 +159,7 @@ static ArchiverResult RunSevenZip(const Text& commandLine, const ProgramWait& wa
     return result;
 }
 
-ArchiverResult CompressWithSevenZip(const Text& source, const Text& target, const TextList& leftOut,
+ArchiverResult CompressWithSevenZip(const Text& source, const Text& target, const std::vector<Text>& leftOut,
                                     const ProgramWait& wait)
 {
     Text program = FindSevenZipProgram();

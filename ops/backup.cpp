@@ -23,7 +23,7 @@ const wchar_t* const kPictureFolders[] = {L"Image", L"nt_qq\\nt_data\\Pic"};
 struct Packing {
     ArchiverKind archiver = ArchiverKind::None;
     Text source;                  // the folder the archiver packs, as its command line names it
-    TextList leftOut;             // folders below it that the archiver itself leaves out
+    std::vector<Text> leftOut;    // folders below it that the archiver itself leaves out
     std::vector<TreeItem> items;  // every file and folder it packs
 };
 
