@@ -2,11 +2,11 @@
 // both backups and the restores give the account back byte for byte (names outside GBK, paths past
 // 260 characters), a file held open and a cancelled backup leave everything as it was, 7-Zip
 // recorded only in the 64-bit view is found, and WinRAR still packs when both are recorded.
-#include <shellapi.h>
-#include <tlhelp32.h>
-
 #include "sevenzip_fixture.h"
 #include "wide_world.h"
+
+#include <shellapi.h>
+#include <tlhelp32.h>
 
 namespace {
 
@@ -50,7 +50,8 @@ int RunningSevenZips()
 {
     int count = 0;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32 entry = {sizeof entry};
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
     for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry))
         if (lstrcmpiA(entry.szExeFile, "7z.exe") == 0) ++count;
     CloseHandle(snapshot);
@@ -71,7 +72,8 @@ protected:
     // As a double-click in the shell opens it: through the ".qq" type the program's window registered.
     std::string RestoreByDoubleClick(const std::string& backup)
     {
-        SHELLEXECUTEINFOW info = {sizeof info};
+        SHELLEXECUTEINFOW info = {};
+        info.cbSize = sizeof info;
         info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI;
         info.lpVerb = L"open";
         const std::wstring file = Wide(backup);
@@ -109,7 +111,7 @@ TEST_P(SevenZipRoundTrip, BackupAndRestoresGiveTheAccountBackByteForByte)
     const bool ticked = GetParam();
     keys_.Record(SevenZipRecord::UserPath, SevenZipFolder() + "\\");
     const WideTree atBackup = SnapshotWideTree(WideAccount());
-    ASSERT_EQ(atBackup.count(kDeep + L"deep 😀.txt"), 1u);
+    ASSERT_EQ(atBackup.count(kDeep + L"deep \U0001F600.txt"), 1u);
 
     StartWindow();
     const std::string backup = backups_ + "\\12345.qq";
