@@ -4,7 +4,8 @@
 #   bench/run.sh                      BENCH_MB=500 (backup size), BENCH_ROUNDS=9 (start-up, scan),
 #                                     BENCH_BACKUP_ROUNDS=3; BENCH_RECORD=1 also writes bench/RESULTS.md
 #                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made),
-#                                     BENCH_ONLY=scan the account scan alone
+#                                     BENCH_ONLY=scan the account scan alone, BENCH_ONLY=sevenzip the
+#                                     backups and restore with the real 7-Zip alone
 #                                     BENCH_ENGINE_BEFORE=path/SkinH_EL.dll: another engine build timed
 #                                     beside this one, in the start-up and the engine-alone rows
 set -euo pipefail
@@ -79,6 +80,18 @@ run_scan() {
     wine_run "$tree/bench_bare_scan.exe" 'C:\bvbench\scan\QQ\Users' 9 peek | sed 's/^/SCAN peek /' | tee -a "$log" >&2
   done
 }
+# The same jobs with the real 7-Zip as the only archiver (tools/install-deps.sh put it in build/).
+run_sevenzip() {
+  echo "backup and restore with the real 7-Zip ..." >&2
+  wine_run "$tree/bench_driver.exe" sevenzip 'C:\bvbench\backup' 123456789 "$backup_rounds" \
+    "$(winepath_of "$root/build/7zip-bin-5.2.0/win/ia32/7za.exe")" | tee -a "$log" >&2
+}
+if [ "$only" = sevenzip ]; then
+  run_sevenzip
+  describe_run >> "$log"
+  python3 bench/table.py "$log" --measured-only
+  exit 0
+fi
 if [ "$only" = scan ]; then
   run_scan
   describe_run >> "$log"
@@ -118,6 +131,7 @@ run_scan
 
 echo "backup and restore ..." >&2
 wine_run "$tree/bench_driver.exe" backup 'C:\bvbench\backup' 123456789 "$backup_rounds" | tee -a "$log" >&2
+run_sevenzip
 
 describe_run >> "$log"
 table=$(python3 bench/table.py "$log")
