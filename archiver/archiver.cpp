@@ -141,8 +141,8 @@ ArchiverKind ChosenArchiver()
 
 // The registry may have changed since the caller chose: an archiver no longer there runs not, and
 // folders to leave out never go to one that would pack them.
-ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target, const std::vector<Text>& leftOut,
-                                  const ProgramWait& wait)
+ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target,
+                                  const std::vector<Text>& leftOut, const ProgramWait& wait)
 {
     if (kind != ChosenArchiver() || (!leftOut.empty() && !LeavesFoldersOut(kind))) return ArchiverResult();
     switch (kind) {

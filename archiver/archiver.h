@@ -12,8 +12,8 @@ struct ArchiverResult {
     bool started = false;        // its process could be created
     bool stopped = false;        // it was ended because the user asked the job to stop
     uint32_t exitCode = 0;
-    std::wstring warnedFile;  // 7-Zip: the first file it warned of (one it could not read), as it named it
-    std::wstring says;        // 7-Zip: its own words on what went wrong
+    std::wstring warnedFile;     // 7-Zip: the first file it warned of (one it could not read), as it named it
+    std::wstring says;           // 7-Zip: its own words on what went wrong
     bool Succeeded() const { return archiverFound && started && !stopped && exitCode == 0; }
 };
 
@@ -31,12 +31,12 @@ inline bool LeavesFoldersOut(ArchiverKind kind) { return kind == ArchiverKind::S
 Text ArchiveOf(const Text& target);
 
 // Packs source (a folder without a final "\") into ArchiveOf(target). A job waits through wait:
-// it can stop the archiver and measure how far it is.
+// it can stop the archiver and measure how far it is (7-Zip's own figures go to its watch instead).
 ArchiverResult CompressFolder(const Text& source, const Text& target, const ProgramWait& wait = ProgramWait());
 // The same with the archiver chosen by the caller, which runs only while it is still installed;
 // leftOut (folders below source, as "nt_qq\nt_data\Pic") only for one that LeavesFoldersOut.
-ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target, const std::vector<Text>& leftOut,
-                                  const ProgramWait& wait);
+ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target,
+                                  const std::vector<Text>& leftOut, const ProgramWait& wait);
 // Unpacks archive below destination.
 ArchiverResult ExtractArchive(const Text& archive, const Text& destination, const ProgramWait& wait = ProgramWait());
 
@@ -73,8 +73,8 @@ Text SevenZipProgram(const std::vector<Text>& folderValues, const std::vector<Te
 // Zip, the folder's own name first in every entry (no -r: it would also take same-named folders
 // deeper down), names the ANSI code page lacks in UTF-8 with the flag, progress on the output.
 // leftOut: folders below source, each left out there only, not where its name recurs deeper.
-Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target, const std::vector<Text>& leftOut,
-                             unsigned ansiCodePage);
+Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target,
+                             const std::vector<Text>& leftOut, unsigned ansiCodePage);
 Text SevenZipExtractCommand(const Text& program, const Text& archive, const Text& destination);
 // What 7-Zip's output and error streams (UTF-8) tell: how far it is (-1 before its first figure),
 // the first file it warned of, and its messages, one line each.

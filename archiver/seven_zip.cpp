@@ -13,7 +13,8 @@ static const char* const kFileManagerAppPath = "SOFTWARE\\Microsoft\\Windows\\Cu
 static Text Unquoted(const Text& text)
 {
     Text trimmed = TrimText(text);
-    if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"') return trimmed.substr(1, trimmed.size() - 2);
+    if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
+        return trimmed.substr(1, trimmed.size() - 2);
     return trimmed;
 }
 
@@ -70,8 +71,8 @@ static const char* const kOutputSwitches = " -sccUTF-8 -bso0 -bsp1 -bse2";
 
 // An exclusion without "r" matches from the top of the packed folder only: "-x!12345\Image"
 // leaves out 12345\Image and keeps 12345\Foo\Image.
-Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target, const std::vector<Text>& leftOut,
-                             unsigned ansiCodePage)
+Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target,
+                             const std::vector<Text>& leftOut, unsigned ansiCodePage)
 {
     Text line = JoinTexts("\"", program, "\" a -tzip -mcp=", std::to_string(ansiCodePage), kOutputSwitches);
     const Text folder = FolderName(source);
