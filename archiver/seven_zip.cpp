@@ -144,9 +144,14 @@ std::wstring SevenZipMessage(const std::string& errors)
 
 static ArchiverResult RunSevenZip(const Text& commandLine, const ProgramWait& wait)
 {
+    // Its figure can fall back near the end (98% then 42%, as its threads' shares are summed up
+    // again): the bar shows the highest so far and never moves back.
+    int highest = -1;
     ConsoleRun run = RunConsoleProgram(commandLine, wait, [&](const std::string& output) {
         int percent = SevenZipPercent(output);
-        if (wait.watch && percent >= 0) wait.watch->Progress(uint64_t(percent), 100);
+        if (!wait.watch || percent <= highest) return;
+        highest = percent;
+        wait.watch->Progress(uint64_t(percent), 100);
     });
     ArchiverResult result;
     result.archiverFound = true;

@@ -140,6 +140,22 @@ TEST_F(SevenZipBridge, PacksTheAccountWithoutItsTopPicturesAndUnpacksItExactly)
     }
 }
 
+// Folders moved to another place and linked back (the account folder itself, or a folder in it)
+// are packed with what they hold, as the backup's own walk of the account lists them.
+TEST_F(SevenZipBridge, LinkedFoldersArePackedWithWhatTheyHold)
+{
+    keys_.Record(SevenZipRecord::UserPath, SevenZipFolder());
+    MakeWideTree(Wide(dir_ / "elsewhere\\received"), {{L"한 file.txt", "received elsewhere"}});
+    ASSERT_TRUE(LinkFolder(Source() + "\\FileRecv\\linked", dir_ / "elsewhere\\received"));
+    ASSERT_TRUE(MoveFileA(Source().c_str(), (dir_ / "moved account").c_str()));
+    ASSERT_TRUE(LinkFolder(Source(), dir_ / "moved account"));
+    const WideTree seen = SnapshotWideTree(Wide(Source()));
+    ASSERT_EQ(seen.count(L"FileRecv\\linked\\\uD55C file.txt"), 1u);
+    ASSERT_TRUE(CompressFolder(Source(), Target()).Succeeded());
+    ASSERT_TRUE(ExtractArchive(ArchiveOf(Target()), dir_ / "Out").Succeeded());
+    EXPECT_EQ(SnapshotWideTree(Wide(dir_ / "Out\\12345")), seen);
+}
+
 // The stand-in WinRAR is what most tests pack with: it must pack what the real archiver packs.
 TEST_F(SevenZipBridge, TheStandInWinRarPacksTheSameEntriesAsTheReal7Zip)
 {
@@ -182,7 +198,8 @@ public:
 TEST_F(SevenZipBridge, ItsProgressAndItsFailuresReachTheCaller)
 {
     keys_.Record(SevenZipRecord::UserPath, SevenZipFolder());
-    // Enough data that 7-Zip reports along the way: bytes that do not compress.
+    // Enough data that 7-Zip reports along the way: bytes that do not compress. Its own figure falls
+    // back near the end; the bar never does.
     std::string noise(48 << 20, '\0');
     uint32_t state = 2463534242u;
     for (char& byte : noise) {
