@@ -43,7 +43,7 @@ describe_run() {
   echo "MACHINE memory=$(LC_ALL=C free -h | awk '/^Mem:/ {print $2 " total, " $7 " available"}')"
   echo "MACHINE wine=$("$(bv_wine_loader)" --version 2>/dev/null)"
   echo "MACHINE arch=$BV_ARCH"
-  if [ -z "$only" ]; then
+  if [ -z "$only" ] || [ "$only" = sevenzip ]; then
     # The account alone: what the restores kept of it lies beside it, in the program's own folder.
     echo "MACHINE data=$(du -sm --apparent-size --exclude=.brinkvale "$users" | cut -f1) MB in $(find "$users" -path "$users/.brinkvale" -prune -o -type f -print | wc -l) files"
   fi
