@@ -12,12 +12,17 @@ bool IsDiskFull(uint32_t error) { return error == 112 || error == 39; }
 
 }  // namespace
 
-// A failure told with what the system knows of it: the file it stopped at, and the reason.
-static Text WithDetails(const Text& message, const std::wstring& file, uint32_t error)
+// A failure told with what the system knows of it: the file it stopped at, and the reason (the
+// system's, else the archiver's own words).
+static Text WithDetails(const Text& message, const std::wstring& file, uint32_t error,
+                        const std::wstring& archiverSays = std::wstring())
 {
     Text text = message;
     if (!file.empty()) text = JoinTexts(text, "\r\n文件：", NarrowForMessage(file));
-    if (error != 0) text = JoinTexts(text, "\r\n原因：", SystemErrorText(error));
+    if (error != 0)
+        text = JoinTexts(text, "\r\n原因：", SystemErrorText(error));
+    else if (!archiverSays.empty())
+        text = JoinTexts(text, "\r\n原因：", NarrowForMessage(archiverSays));
     return text;
 }
 
@@ -30,8 +35,9 @@ Text BackupMessage(const BackupOutcome& outcome)
     case BackupResult::LockFailed:
         return WithDetails("数据备份失败！无法锁定QQ数据文件夹，您的数据没有改变。", std::wstring(), outcome.error);
     case BackupResult::TakeAsideFailed:
-        return WithDetails("数据备份失败！无法读取账号中的文件。", outcome.file, outcome.error);
-    case BackupResult::PackFailed: return "数据备份失败！压缩软件未能生成备份文件。";
+        return WithDetails("数据备份失败！无法读取账号中的文件。", outcome.file, outcome.error, outcome.archiverSays);
+    case BackupResult::PackFailed:
+        return WithDetails("数据备份失败！压缩软件未能生成备份文件。", std::wstring(), 0, outcome.archiverSays);
     case BackupResult::NotCheckable: return "数据备份失败！压缩软件生成的备份文件无法通过检查。";
     case BackupResult::FileMissing:
         return WithDetails("数据备份失败！压缩软件生成的备份文件中缺少账号中的文件。", outcome.file, 0);
@@ -143,7 +149,8 @@ Text RestoreMessage(const RestoreOutcome& outcome)
     case RestoreResult::LockFailed:
         return WithDetails("数据还原失败！无法锁定QQ数据文件夹，您的数据没有改变。", std::wstring(), outcome.error);
     case RestoreResult::NoSpace: return NoSpaceMessage(outcome);
-    case RestoreResult::UnpackFailed: return WithDetails("数据还原失败！压缩软件未能完成解压。", std::wstring(), outcome.error);
+    case RestoreResult::UnpackFailed:
+        return WithDetails("数据还原失败！压缩软件未能完成解压。", std::wstring(), outcome.error, outcome.archiverSays);
     case RestoreResult::UnpackDiffers:
         return WithDetails("数据还原失败！解压出的文件与备份文件不符，您的数据没有改变。", outcome.file, outcome.error);
     case RestoreResult::CarryFailed:

@@ -56,8 +56,8 @@ void FillWindow()
     BV_PHASE("scan");
     DataFolder& data = HeldDataFolder();
     data = job.found;
-    if (!IsWinRarInstalled() && !Is360ZipInstalled()) {
-        ShowMessage("您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。");
+    if (ChosenArchiver() == ArchiverKind::None) {
+        ShowMessage("您没有安装winrar压缩、360压缩或者7-Zip压缩软件，无法使用本软件，请安装后再使用本软件。");
         EndProgram(0);
     }
     SetFolderText(job.located);

@@ -1,4 +1,4 @@
-// WinRAR first, 360zip second: found in the registry on every call, driven by four command lines.
+// WinRAR first, 360zip second, 7-Zip third (its own file): found in the registry on every call.
 #include "archiver/archiver.h"
 #include "sys/sys_file_io.h"
 #include "sys/sys_files.h"
@@ -131,16 +131,41 @@ ArchiverResult ExtractWith360Zip(const Text& archive, const Text& destination, c
     return RunArchiver(Zip360ExtractCommand(program, archive, destination), wait);
 }
 
+ArchiverKind ChosenArchiver()
+{
+    if (IsWinRarInstalled()) return ArchiverKind::WinRar;
+    if (Is360ZipInstalled()) return ArchiverKind::Zip360;
+    if (IsSevenZipInstalled()) return ArchiverKind::SevenZip;
+    return ArchiverKind::None;
+}
+
+// The registry may have changed since the caller chose: an archiver no longer there runs not, and
+// folders to leave out never go to one that would pack them.
+ArchiverResult CompressFolderWith(ArchiverKind kind, const Text& source, const Text& target,
+                                  const std::vector<Text>& leftOut, const ProgramWait& wait)
+{
+    if (kind != ChosenArchiver() || (!leftOut.empty() && !LeavesFoldersOut(kind))) return ArchiverResult();
+    switch (kind) {
+    case ArchiverKind::WinRar: return CompressWithWinRar(source, target, wait);
+    case ArchiverKind::Zip360: return CompressWith360Zip(source, target, wait);
+    case ArchiverKind::SevenZip: return CompressWithSevenZip(source, target, leftOut, wait);
+    case ArchiverKind::None: break;
+    }
+    return ArchiverResult();
+}
+
 ArchiverResult CompressFolder(const Text& source, const Text& target, const ProgramWait& wait)
 {
-    if (IsWinRarInstalled()) return CompressWithWinRar(source, target, wait);
-    if (Is360ZipInstalled()) return CompressWith360Zip(source, target, wait);
-    return ArchiverResult();
+    return CompressFolderWith(ChosenArchiver(), source, target, {}, wait);
 }
 
 ArchiverResult ExtractArchive(const Text& archive, const Text& destination, const ProgramWait& wait)
 {
-    if (IsWinRarInstalled()) return ExtractWithWinRar(archive, destination, wait);
-    if (Is360ZipInstalled()) return ExtractWith360Zip(archive, destination, wait);
+    switch (ChosenArchiver()) {
+    case ArchiverKind::WinRar: return ExtractWithWinRar(archive, destination, wait);
+    case ArchiverKind::Zip360: return ExtractWith360Zip(archive, destination, wait);
+    case ArchiverKind::SevenZip: return ExtractWithSevenZip(archive, destination, wait);
+    case ArchiverKind::None: break;
+    }
     return ArchiverResult();
 }

@@ -33,10 +33,7 @@ std::string TempFolder()
     return temp;  // ends with "\"
 }
 
-struct Session {
-    Program program;
-    HWND window = nullptr;
-};
+}  // namespace
 
 bool OpenSession(const BenchWorld& world, bool ticked, Session& session)
 {
@@ -148,6 +145,9 @@ double TimeThroughDialog(Session& session, const char* button, const std::string
     }
     return elapsed;
 }
+
+namespace {
+
 
 double TimeStandinPack(const std::string& source, const std::string& target)
 {

@@ -1,8 +1,11 @@
 // The driven benchmarks, one procedure each; each prints its RESULT lines and returns 0, or
 // explains on stderr why it could not measure and returns 1.
 #pragma once
+#include <windows.h>
 #include <string>
 #include <vector>
+
+#include "driver.h"
 
 struct StartupSide {
     std::string qqRoot;  // a QQ installation folder whose Users holds `accounts` account folders
@@ -20,3 +23,17 @@ struct BenchWorld;
 // The peak working set of the bare window once it has opened the Save dialog a backup opens (and
 // saved into root): what the system's dialog alone costs.
 double BareDialogPeakMb(const BenchWorld& world, const std::string& root);
+// The same through the window with the real 7-Zip as the only archiver (sevenZa: its console
+// program), against 7-Zip alone packing the same files and unpacking into an empty folder.
+int RunSevenZipBench(const std::string& root, const std::string& account, const std::string& sevenZa, int rounds);
+
+// A window of the program opened on the bench's world with the picture box ticked or not, and one
+// click of a button that asks for a file, timed from the dialog's answer to the closing message
+// (checked to begin with expected, then closed); -1 when it went otherwise.
+struct Session {
+    Program program;
+    HWND window = nullptr;
+};
+bool OpenSession(const BenchWorld& world, bool ticked, Session& session);
+double TimeThroughDialog(Session& session, const char* button, const std::string& path, const char* expected,
+                         double* peakMb);

@@ -6,7 +6,8 @@
 #                                     BENCH_BACKUP_ROUNDS=3; BENCH_RECORD=1 also writes bench/RESULTS.md
 #                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made),
 #                                     BENCH_ONLY=scan the account scan alone, BENCH_ONLY=backup the
-#                                     backups and restores alone
+#                                     backups and restores alone, BENCH_ONLY=sevenzip the
+#                                     backups and restore with the real 7-Zip alone
 #                                     BENCH_ENGINE_BEFORE=path/SkinH_EL.dll: another engine build timed
 #                                     beside this one, in the start-up and the engine-alone rows
 set -euo pipefail
@@ -45,7 +46,7 @@ describe_run() {
   echo "MACHINE memory=$(LC_ALL=C free -h | awk '/^Mem:/ {print $2 " total, " $7 " available"}')"
   echo "MACHINE wine=$("$(bv_wine_loader)" --version 2>/dev/null)"
   echo "MACHINE arch=$BV_ARCH"
-  if [ -z "$only" ] || [ "$only" = backup ]; then
+  if [ -z "$only" ] || [ "$only" = backup ] || [ "$only" = sevenzip ]; then
     # The account alone: what the restores kept of it lies beside it, in the program's own folder.
     echo "MACHINE data=$(du -sm --apparent-size --exclude=.brinkvale "$users" | cut -f1) MB in $(find "$users" -path "$users/.brinkvale" -prune -o -type f -print | wc -l) files"
   fi
@@ -82,6 +83,18 @@ run_scan() {
     wine_run "$tree/bench_bare_scan.exe" 'C:\bvbench\scan\QQ\Users' 9 peek | sed 's/^/SCAN peek /' | tee -a "$log" >&2
   done
 }
+# The same jobs with the real 7-Zip as the only archiver (tools/install-deps.sh put it in build/).
+run_sevenzip() {
+  echo "backup and restore with the real 7-Zip ..." >&2
+  wine_run "$tree/bench_driver.exe" sevenzip 'C:\bvbench\backup' 123456789 "$backup_rounds" \
+    "$(winepath_of "$root/build/7zip-bin-5.2.0/win/ia32/7za.exe")" | tee -a "$log" >&2
+}
+if [ "$only" = sevenzip ]; then
+  run_sevenzip
+  describe_run >> "$log"
+  python3 bench/table.py "$log" --measured-only
+  exit 0
+fi
 if [ "$only" = scan ]; then
   run_scan
   describe_run >> "$log"
@@ -131,6 +144,7 @@ fi
 run_scan
 
 run_backup
+run_sevenzip
 
 describe_run >> "$log"
 table=$(python3 bench/table.py "$log")

@@ -168,6 +168,12 @@ def main():
     ratio_row("restore", "Restore of the unticked backup", "stand-in WinRAR unpacking alone", 1.05, 2)
     ratio_row("restore_aside", "Restore, checked, compared and carried across", "stand-in WinRAR unpacking the "
               "same backup into an empty folder", 1.10, 2)
+    ratio_row("sevenzip_backup_unticked", f"Backup with the real 7-Zip, box unticked ({mb})", "7-Zip packing the "
+              "same folder alone", 1.03, 2)
+    ratio_row("sevenzip_backup_ticked", "Backup with the real 7-Zip, box ticked (pictures left out)", "7-Zip packing "
+              "the same files alone", 1.05, 2)
+    ratio_row("sevenzip_restore", "Restore with the real 7-Zip, checked, compared and carried across", "7-Zip "
+              "unpacking the same backup into an empty folder", 1.05, 2)
     share_row("restore_lock_journal", "The data folder's lock and the swap's journal written through",
               "the whole restore", 0.02)
     share_row("archive_check", "Archive check before the restore (its directory only)",

@@ -21,8 +21,10 @@ namespace {
 const wchar_t* const kPictureFolders[] = {L"Image", L"nt_qq\\nt_data\\Pic"};
 
 struct Packing {
+    ArchiverKind archiver = ArchiverKind::None;
     Text source;                  // the folder the archiver packs, as its command line names it
-    std::vector<TreeItem> items;  // every file and folder it holds
+    std::vector<Text> leftOut;    // folders below it that the archiver itself leaves out
+    std::vector<TreeItem> items;  // every file and folder it packs
 };
 
 BackupOutcome Ended(BackupResult result, const Text& account = Text(), const std::wstring& path = std::wstring(),
@@ -42,9 +44,10 @@ BackupOutcome FromFault(const Text& account, const WidePath& accountFolder, cons
     return Ended(BackupResult::TakeAsideFailed, account, PathBelow(accountFolder, fault.path), fault.error);
 }
 
-// What the archiver packs: the account itself, or a copy of it aside without the pictures. The
-// copy bears the account's name, so the entry names are the same either way; a folder linked into
-// the account is in it as a folder of its own, as the archiver would pack it from the account.
+// What the archiver packs: the account itself, told which folders to leave out when it can be,
+// or else a copy of it aside without the pictures. The copy bears the account's name, so the entry
+// names are the same either way; a folder linked into the account is in it as a folder of its own,
+// as the archiver would pack it from the account.
 bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures, JobWatch& watch, Packing* packing,
                    BackupOutcome* failed)
 {
@@ -54,7 +57,8 @@ bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures,
         for (const wchar_t* folder : kPictureFolders)
             if (IsFolder(JoinPath(accountFolder, folder))) present.push_back(folder);
     TreeFault fault;
-    if (present.empty()) {
+    if (present.empty() || LeavesFoldersOut(packing->archiver)) {
+        for (const std::wstring& folder : present) packing->leftOut.push_back(NarrowForMessage(folder));
         packing->source = JoinTexts(dataRoot, account);
         if (WalkTree(accountFolder, present, &packing->items, &fault, &watch)) return true;
     } else {
@@ -67,18 +71,30 @@ bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures,
     return false;
 }
 
-// An archiver that made no archive says no more than its exit code. When a file it was given cannot
-// be opened for reading (a program holds it without sharing), the system says which one and why.
-BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const std::vector<TreeItem>& packed)
+// An archiver that made no archive says little more than its exit code. When a file it was given
+// cannot be opened for reading (a program holds it without sharing), the system says which one and
+// why; 7-Zip names such a file itself, and carries on without it, which is no backup either.
+BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const std::vector<TreeItem>& packed,
+                               const ArchiverResult& archiver)
 {
     const WidePath accountFolder = WidenPath(JoinTexts(dataRoot, account));
+    if (!archiver.warnedFile.empty()) {
+        const std::wstring file = PathBelow(accountFolder, LongPathForm(archiver.warnedFile));
+        FileHandle handle;
+        SysStatus opened = OpenForReading(JoinPath(accountFolder, file), &handle);
+        BackupOutcome outcome = Ended(BackupResult::TakeAsideFailed, account, file, opened.error);
+        if (opened) outcome.archiverSays = archiver.says;  // readable again: its own reason then
+        return outcome;
+    }
     for (const TreeItem& item : packed) {
         if (item.isFolder) continue;
         FileHandle file;
         SysStatus opened = OpenForReading(JoinPath(accountFolder, item.path), &file);
         if (!opened) return Ended(BackupResult::TakeAsideFailed, account, item.path, opened.error);
     }
-    return Ended(BackupResult::PackFailed);
+    BackupOutcome outcome = Ended(BackupResult::PackFailed);
+    outcome.archiverSays = archiver.says;
+    return outcome;
 }
 
 // The packed file of that name, found again by walking what was packed; empty when it is gone.
@@ -124,6 +140,7 @@ BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skip
                             JobWatch& watch)
 {
     Packing packing;
+    packing.archiver = ChosenArchiver();
     BackupOutcome outcome;
     if (!PrepareSource(dataRoot, account, skipPictures, watch, &packing, &outcome)) return outcome;
     uint64_t accountBytes = 0;
@@ -134,10 +151,10 @@ BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skip
     wait.watch = &watch;
     wait.measure = [&] { MeasurePacking(own, accountBytes, watch); };
     const Text archive = ArchiveOf(target);
-    ArchiverResult packed = CompressFolder(packing.source, target, wait);
+    ArchiverResult packed = CompressFolderWith(packing.archiver, packing.source, target, packing.leftOut, wait);
     if (packed.stopped) return Ended(BackupResult::Stopped);
     if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0)
-        return packed.archiverFound && packed.started ? WhyPackingFailed(dataRoot, account, packing.items)
+        return packed.archiverFound && packed.started ? WhyPackingFailed(dataRoot, account, packing.items, packed)
                                                       : Ended(BackupResult::PackFailed);
     watch.EnterStep(JobStep::Verifying);
     return VerifyArchive(archive, account, packing);

@@ -24,6 +24,7 @@ struct BackupOutcome {
     BackupResult result = BackupResult::Done;
     std::wstring file;   // the file it is about, as "account\path" below the data folder
     uint32_t error = 0;  // the system's reason, when the system gave one
+    std::wstring archiverSays;  // the archiver's own words on what went wrong, when it gave them
 };
 
 // dataRoot: the data folder, ending with "\"; account: a folder name below it; backupFile: the

@@ -200,6 +200,7 @@ bool UnpackAside(Restore& r)
     if (unpacked.stopped) return r.Fail(RestoreResult::Stopped);
     std::wstring account = unpacked.Succeeded() ? UnpackedAccount(unpackFolder, r.check.account) : std::wstring();
     if (account.empty()) {
+        r.outcome.archiverSays = unpacked.says;
         // The archiver says no more than that it failed; a volume left without the room for what
         // remained to be written (another program may have taken it) says why.
         const int64_t freeNow = FreeBytesFor(r.place.root);

@@ -39,6 +39,7 @@ struct RestoreOutcome {
     Text account;        // the account the restore or undo put in place
     std::wstring file;   // the file the failure is about, as "account\path"
     uint32_t error = 0;  // the system's reason, when the system gave one
+    std::wstring archiverSays;  // UnpackFailed: the archiver's own words, when it gave them
     WidePath keptAt;     // where the account folder is when it was left aside
     WidePath areaRoot;   // the folder beside which the restore worked and kept what it replaced
     WidePath spared;     // NoSpace: the newest kept copy, which only the user removes

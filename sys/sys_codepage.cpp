@@ -71,3 +71,5 @@ void UpperCaseName(const std::wstring& name, std::wstring* upper)
 }
 
 Text WideToUtf8(const std::wstring& wide) { return BytesOf(CP_UTF8, 0, wide, nullptr); }
+
+unsigned AnsiCodePage() { return GetACP(); }

@@ -16,3 +16,5 @@ bool WideToAnsi(const std::wstring& wide, Text* ansi);
 void UpperCaseName(const std::wstring& name, std::wstring* upper);
 // UTF-8 bytes of a wide text (for the program's own files, such as its journal).
 Text WideToUtf8(const std::wstring& wide);
+// The number of the ANSI code page (936 on a Chinese PC), as outside programs are told it.
+unsigned AnsiCodePage();

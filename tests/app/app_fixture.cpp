@@ -4,7 +4,7 @@
 const char* const kMainWindowClass = "BrinkvaleMain";
 const char* const kMessageTitle = "信息：";
 const char* const kNoArchiverMessage =
-    "您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。";
+    "您没有安装winrar压缩、360压缩或者7-Zip压缩软件，无法使用本软件，请安装后再使用本软件。";
 const char* const kNoQqMessage = "软件没有找到您的QQ安装目录，请安装最新版QQ后重启本软件。";
 
 namespace {

@@ -1,9 +1,13 @@
-// The texts the window builds for the system: the dialog's filter, the browser command and the
-// steps a running job shows.
+// The texts the window builds for the system: the dialog's filter, the browser command, the
+// steps a running job shows, and failures told with the archiver's own words.
 #include <gtest/gtest.h>
 #include "app/file_dialog.h"
 #include "app/links_box.h"
+#include "app/outcome_texts.h"
 #include "app/progress_window.h"
+#include "sys/sys_status.h"
+
+#include <windows.h>
 
 namespace {
 
@@ -86,6 +90,41 @@ TEST(JobStepText, EachStepInWordsWithTheEllipsisOfTheWindow)
         SCOPED_TRACE(c.text);
         EXPECT_EQ(JobStepText(c.step), c.text);
     }
+}
+
+// The system's reason comes first; the archiver's words stand in only where the system gave none.
+TEST(OutcomeTexts, TheArchiversOwnWordsComeWithItsFailures)
+{
+    BackupOutcome packFailed;
+    packFailed.result = BackupResult::PackFailed;
+    packFailed.archiverSays = L"ERROR: There is not enough space on the disk.";
+    BackupOutcome unread;
+    unread.result = BackupResult::TakeAsideFailed;
+    unread.file = L"12345\\Msg3.0.db";
+    unread.archiverSays = L"WARNING: reason";
+    BackupOutcome unreadWithError = unread;
+    unreadWithError.error = ERROR_SHARING_VIOLATION;
+    RestoreOutcome unpackFailed;
+    unpackFailed.result = RestoreResult::UnpackFailed;
+    unpackFailed.archiverSays = L"ERRORS:\r\nHeaders Error";
+    RestoreOutcome unpackFailedSilently;
+    unpackFailedSilently.result = RestoreResult::UnpackFailed;
+
+    struct Case {
+        const char* label;
+        Text message, expected;
+    } cases[] = {
+        {"nothing packed", BackupMessage(packFailed),
+         "数据备份失败！压缩软件未能生成备份文件。\r\n原因：ERROR: There is not enough space on the disk."},
+        {"a file it could not read, readable again", BackupMessage(unread),
+         "数据备份失败！无法读取账号中的文件。\r\n文件：12345\\Msg3.0.db\r\n原因：WARNING: reason"},
+        {"a file still held", BackupMessage(unreadWithError),
+         JoinTexts("数据备份失败！无法读取账号中的文件。\r\n文件：12345\\Msg3.0.db\r\n原因：",
+                   SystemErrorText(ERROR_SHARING_VIOLATION))},
+        {"nothing unpacked", RestoreMessage(unpackFailed), "数据还原失败！压缩软件未能完成解压。\r\n原因：ERRORS:\r\nHeaders Error"},
+        {"an archiver that said nothing", RestoreMessage(unpackFailedSilently), "数据还原失败！压缩软件未能完成解压。"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.message, c.expected) << c.label;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// The archiver command lines as texts: program paths from the registry values, the four lines.
+// The archiver command lines as texts: program paths from the registry values, the lines, and
+// what 7-Zip writes while it runs.
 #include <gtest/gtest.h>
 #include "archiver/archiver.h"
 
@@ -107,6 +108,101 @@ TEST(ArchiverCommandLines, EmptyProgramLeavesTheLeadingBlank)
 {
     EXPECT_EQ(Zip360CompressCommand("", "S", "T"), " -ar \"S\" \"T.zip\"");
     EXPECT_EQ(Zip360ExtractCommand("", "A.zip", "D"), " -x \"A.zip\" \"D\"");
+}
+
+// 7-Zip's folder values in the order they are tried, then its file manager's App Paths entries.
+bool SevenZipHere(const Text& program)
+{
+    return program == "C:\\Program Files\\7-Zip\\7z.exe" || program == "D:\\7-Zip\\7z.exe" ||
+           program == "E:\\工具\\7-Zip\\7z.exe";
+}
+
+TEST(ArchiverProgramPath, SevenZipIsTheFirstRecordedFolderHoldingIt)
+{
+    struct Case {
+        const char* label;
+        std::vector<Text> folders;
+        std::vector<Text> managers;
+        const char* program;  // empty: 7-Zip not found
+    } cases[] = {
+        {"as its installer writes it", {"C:\\Program Files\\7-Zip\\", "无"}, {}, "C:\\Program Files\\7-Zip\\7z.exe"},
+        {"without the final backslash", {"无", "D:\\7-Zip"}, {}, "D:\\7-Zip\\7z.exe"},
+        {"quoted, with blanks around", {" \"D:\\7-Zip\" "}, {}, "D:\\7-Zip\\7z.exe"},
+        {"a folder left by an uninstall, then the next", {"C:\\Gone\\", "D:\\7-Zip\\"}, {}, "D:\\7-Zip\\7z.exe"},
+        {"the file manager's folder", {"无", "无"}, {"无", "\"E:\\工具\\7-Zip\\7zFM.exe\""}, "E:\\工具\\7-Zip\\7z.exe"},
+        {"a folder value before the file manager", {"D:\\7-Zip"}, {"C:\\Program Files\\7-Zip\\7zFM.exe"},
+         "D:\\7-Zip\\7z.exe"},
+        {"an empty value", {""}, {""}, ""},
+        {"a file manager without a folder", {}, {"7zFM.exe"}, ""},
+        {"nothing recorded", {"无", "无"}, {"无"}, ""},
+        {"only gone programs", {"C:\\Gone"}, {"C:\\Gone\\7zFM.exe"}, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SevenZipProgram(c.folders, c.managers, SevenZipHere), c.program) << c.label;
+}
+
+TEST(ArchiverCommandLines, SevenZipLines)
+{
+    const Text p = "C:\\Program Files\\7-Zip\\7z.exe";
+    struct Case {
+        const char* label;
+        Text line;
+        const char* expected;
+    } cases[] = {
+        {"packing the whole account", SevenZipCompressCommand(p, "D:\\QQ\\Users\\12345", "C:\\Temp\\12345", {}, 936),
+         "\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=936 -sccUTF-8 -bso0 -bsp1 -bse2 -- "
+         "\"C:\\Temp\\12345.zip\" \"D:\\QQ\\Users\\12345\""},
+        {"the pictures left out, from the account's top only",
+         SevenZipCompressCommand(p, "D:\\QQ\\Users\\12345", "C:\\Temp\\12345", {"Image", "nt_qq\\nt_data\\Pic"}, 1252),
+         "\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=1252 -sccUTF-8 -bso0 -bsp1 -bse2 \"-x!12345\\Image\" "
+         "\"-x!12345\\nt_qq\\nt_data\\Pic\" -- \"C:\\Temp\\12345.zip\" \"D:\\QQ\\Users\\12345\""},
+        {"an account folder with blanks",
+         SevenZipCompressCommand(p, "D:\\QQ Data\\my account", "C:\\Temp\\my account", {"Image"}, 936),
+         "\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=936 -sccUTF-8 -bso0 -bsp1 -bse2 \"-x!my account\\Image\" "
+         "-- \"C:\\Temp\\my account.zip\" \"D:\\QQ Data\\my account\""},
+        {"unpacking", SevenZipExtractCommand(p, "E:\\Backup\\12345.zip", "D:\\QQ\\Users\\.brinkvale\\work\\7\\unpack"),
+         "\"C:\\Program Files\\7-Zip\\7z.exe\" x -tzip -y -sccUTF-8 -bso0 -bsp1 -bse2 "
+         "\"-oD:\\QQ\\Users\\.brinkvale\\work\\7\\unpack\" -- \"E:\\Backup\\12345.zip\""},
+        // 7-Zip splits its command line on quotes alone: a "\" before the closing quote stays a "\".
+        {"unpacking into a folder given with its final backslash",
+         SevenZipExtractCommand(p, "E:\\Backup\\12345.zip", "D:\\QQ\\Users\\"),
+         "\"C:\\Program Files\\7-Zip\\7z.exe\" x -tzip -y -sccUTF-8 -bso0 -bsp1 -bse2 \"-oD:\\QQ\\Users\\\" -- "
+         "\"E:\\Backup\\12345.zip\""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.line, c.expected) << c.label;
+}
+
+// What 7-Zip writes, as it writes it (with -bso0 -bsp1 -sccUTF-8).
+TEST(ArchiverSevenZipOutput, ProgressWarningsAndMessages)
+{
+    struct Case {
+        const char* label;
+        std::string output, errors;
+        int percent;
+        std::wstring warned, message;
+    } cases[] = {
+        {"nothing yet", "", "", -1, L"", L""},
+        {"scanning", "  0M Scan C:\\t\\\r          \r", "", -1, L"", L""},
+        {"progress rewritten in place",
+         "  0%\r    \r  1% 2 + 9999\\z.bin\r     \r 15% 2 + 9999\\z.bin\r     \r100% 3\r", "", 100, L"", L""},
+        {"a name holding a percent sign", " 42% 7 + 12345\\ 50% off.txt\r", "", 42, L"", L""},
+        {"a file it could not open",
+         "",
+         u8"\r\nWARNING: 另一个程序正在使用此文件，进程无法访问。\r\n"
+         u8"C:\\QQ\\Users\\12345\\nt_qq\\한국어.db\r\n\r\n\r\nWARNINGS for files:\r\n\r\n"
+         u8"C:\\QQ\\Users\\12345\\nt_qq\\한국어.db : 另一个程序正在使用此文件，进程无法访问。\r\n",
+         -1, L"C:\\QQ\\Users\\12345\\nt_qq\\한국어.db",
+         L"WARNING: 另一个程序正在使用此文件，进程无法访问。\r\nC:\\QQ\\Users\\12345\\nt_qq\\한국어.db\r\n"
+         L"WARNINGS for files:\r\nC:\\QQ\\Users\\12345\\nt_qq\\한국어.db : 另一个程序正在使用此文件，进程无法访问。"},
+        {"not an archive", "", "ERROR: C:\\t\\g.zip\nC:\\t\\g.zip\nOpen ERROR: Cannot open the file as [zip] archive\n\n\nERRORS:\nIs not archive\n",
+         -1, L"",
+         L"ERROR: C:\\t\\g.zip\r\nC:\\t\\g.zip\r\nOpen ERROR: Cannot open the file as [zip] archive\r\nERRORS:\r\nIs not archive"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(SevenZipPercent(c.output), c.percent);
+        EXPECT_EQ(SevenZipWarnedFile(c.errors), c.warned);
+        EXPECT_EQ(SevenZipMessage(c.errors), c.message);
+    }
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 inline constexpr char kBackupLacksFile[] = "数据备份失败！压缩软件生成的备份文件中缺少账号中的文件。";
 inline constexpr char kUnpackLacksFile[] = "数据还原失败！解压出的文件与备份文件不符，您的数据没有改变。";
 inline constexpr char kCannotRead[] = "数据备份失败！无法读取账号中的文件。";
-inline constexpr char kNoArchiver[] = "您没有安装winrar压缩或者360压缩软件，无法使用本软件，请安装后再使用本软件。";
+inline constexpr char kNoArchiver[] = "您没有安装winrar压缩、360压缩或者7-Zip压缩软件，无法使用本软件，请安装后再使用本软件。";
 
 // The system's own words for an error, as FormatMessage gives them on one line.
 std::string SystemText(DWORD error)
