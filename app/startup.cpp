@@ -8,6 +8,7 @@
 #include "archiver/archiver.h"
 #include "ops/restore.h"
 #include "shell/file_type.h"
+#include "sys/sys_dpi.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_files.h"
 #include "sys/sys_messages.h"
@@ -58,6 +59,7 @@ int UndoChoice(const TextList& args)
 int StartUp()
 {
     BV_PHASE("winmain");
+    DeclareDpiAwareness();
     InitProcess();
     InitGlobals();
     SetExitCallback(ReleaseGlobals);
