@@ -129,11 +129,26 @@ RECT Placed(const RECT& rect, int dpi)
     return RECT{scaled.left, scaled.top, scaled.left + scaled.width, scaled.top + scaled.height};
 }
 
+// The frame may be the skin's rather than the system's: the outer size is corrected until the
+// inside is the scaled client size, the window's centre kept.
+void FitClientArea(HWND window)
+{
+    RECT wanted = Placed(RECT{0, 0, kClientWidth, kClientHeight}, g_Dpi), client, outer;
+    GetClientRect(window, &client);
+    int moreWidth = wanted.right - client.right, moreHeight = wanted.bottom - client.bottom;
+    if (moreWidth == 0 && moreHeight == 0) return;
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, outer.left - moreWidth / 2, outer.top - moreHeight / 2,
+                 outer.right - outer.left + moreWidth, outer.bottom - outer.top + moreHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void OnDpiChanged(HWND window, int dpi, const RECT& suggested)
 {
     g_Dpi = dpi;
     SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
                  suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientArea(window);
     const struct { HWND child; const RECT& rect; } children[] = {
         {g_StepLabel, kStepLabelRect}, {g_Bar, kBarRect}, {g_Cancel, kCancelRect}};
     for (const auto& child : children) {
@@ -245,6 +260,7 @@ void OpenProgressWindow(const Text& title, void* owner, void (*onCancel)())
     g_Window = CreateWindowExA(exStyle, kWindowClass, title.c_str(), style, left, top, width, height, ownerWindow,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!g_Window) return;
+    FitClientArea(g_Window);
     g_OnCancel = onCancel;
     g_ShownStep.clear();
     g_BarState = BarState{0, 0, 0};

@@ -56,7 +56,9 @@ void ExpectNear(const RECT& actual, const RECT& at96, int dpi, bool checkHeight 
     EXPECT_NEAR(actual.left, Times(at96.left, dpi), kSlack);
     EXPECT_NEAR(actual.top, Times(at96.top, dpi), kSlack);
     EXPECT_NEAR(actual.right, Times(at96.right, dpi), kSlack);
-    if (checkHeight) EXPECT_NEAR(actual.bottom, Times(at96.bottom, dpi), kSlack);
+    if (checkHeight) {
+        EXPECT_NEAR(actual.bottom, Times(at96.bottom, dpi), kSlack);
+    }
 }
 
 // Every control where the scale puts it, and the window's outer size.
@@ -106,6 +108,17 @@ SIZE Measure(HWND control, const std::string& text, int wrapWidth = 0)
     return size;
 }
 
+TEXTMETRICA FontMetrics(HWND control)
+{
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics = {};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics;
+}
+
 // No text wider or taller than its control, in the font the control uses.
 void ExpectTextsFit(HWND window, int dpi)
 {
@@ -120,12 +133,17 @@ void ExpectTextsFit(HWND window, int dpi)
         int room = client.right;
         if (control.id == kSkipId) room -= Times(13, dpi) + Times(4, dpi);  // the check square and its gap
         if (control.id == kHintId) {
+            // The rectangle it has at 96 DPI ends inside the last line's space for descenders,
+            // where the characters of that line draw nothing: every line must show down to it.
             SIZE wrapped = Measure(child, text, client.right);
-            EXPECT_LE(wrapped.cy, client.bottom) << "the hint's lines";
+            TEXTMETRICA metrics = FontMetrics(child);
+            EXPECT_LE(wrapped.cy - metrics.tmDescent, client.bottom) << "the hint's last line";
             continue;
         }
         SIZE size = Measure(child, text);
-        if (control.id != 102 && control.id != kComboId) EXPECT_LE(size.cx, room);
+        if (control.id != 102 && control.id != kComboId) {
+            EXPECT_LE(size.cx, room);
+        }
         EXPECT_LE(size.cy, client.bottom);
     }
 }
