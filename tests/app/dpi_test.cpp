@@ -247,11 +247,19 @@ protected:
     HWND window_ = nullptr;
 };
 
-TEST_F(DpiWindow, TheSessionIsAtItsDpiAndTheProcessKnowsIt)
+// This program carries the product's manifest and declares nothing at run time itself.
+TEST_F(DpiWindow, TheSessionIsAtItsDpiAndTheManifestMakesTheProcessPerMonitorAware)
 {
     HDC screen = GetDC(nullptr);
     EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), dpi_);
     ReleaseDC(nullptr, screen);
+    HMODULE user = GetModuleHandleA("user32.dll");
+    auto context = reinterpret_cast<HANDLE(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetThreadDpiAwarenessContext")));
+    auto awareness = reinterpret_cast<int(WINAPI*)(HANDLE)>(
+        reinterpret_cast<void*>(GetProcAddress(user, "GetAwarenessFromDpiAwarenessContext")));
+    ASSERT_TRUE(context && awareness);
+    EXPECT_EQ(awareness(context()), 2) << "not per-monitor aware";
 }
 
 TEST_F(DpiWindow, WindowAndControlsAreScaled)
@@ -267,24 +275,19 @@ TEST_F(DpiWindow, WindowAndControlsAreScaled)
 
 TEST_F(DpiWindow, NoTextIsLargerThanItsControl) { ExpectTextsFit(window_, dpi_); }
 
-TEST_F(DpiWindow, ProgressWindowIsScaled)
+// The progress window's inside, its step, bar and Cancel where the scale puts them, their texts fitting.
+void ExpectProgressAt(HWND progress, int dpi)
 {
-    OpenProgressWindow("备份", window_, nullptr);
-    JobReport report = {true, JobStep::Carrying, 1, 4, true};
-    UpdateProgressWindow(report);
-    Pump(200);
-    HWND progress = FindWindowA("BrinkvaleProgress", nullptr);
-    ASSERT_TRUE(progress);
     RECT client;
     GetClientRect(progress, &client);
-    EXPECT_NEAR(client.right, Times(264, dpi_), kSlack);
-    EXPECT_NEAR(client.bottom, Times(104, dpi_), kSlack);
+    EXPECT_NEAR(client.right, Times(264, dpi), kSlack);
+    EXPECT_NEAR(client.bottom, Times(104, dpi), kSlack);
     const Expected children[] = {{201, {12, 10, 252, 32}}, {202, {12, 38, 252, 56}}, {IDCANCEL, {168, 66, 252, 94}}};
     for (const Expected& child : children) {
-        SCOPED_TRACE(child.id);
+        SCOPED_TRACE("child " + std::to_string(child.id) + " at " + std::to_string(dpi) + " DPI");
         HWND control = GetDlgItem(progress, child.id);
         ASSERT_TRUE(control);
-        ExpectNear(ClientRectOf(control), child.at96, dpi_);
+        ExpectNear(ClientRectOf(control), child.at96, dpi);
         if (child.id == 202) continue;
         RECT inside;
         GetClientRect(control, &inside);
@@ -292,6 +295,34 @@ TEST_F(DpiWindow, ProgressWindowIsScaled)
         EXPECT_LE(size.cx, inside.right);
         EXPECT_LE(size.cy, inside.bottom);
     }
+}
+
+TEST_F(DpiWindow, ProgressWindowIsScaledAndFollowsAMove)
+{
+    OpenProgressWindow("备份", window_, nullptr);
+    JobReport report = {true, JobStep::Carrying, 1, 4, true};
+    UpdateProgressWindow(report);
+    Pump(200);
+    HWND progress = FindWindowA("BrinkvaleProgress", nullptr);
+    ASSERT_TRUE(progress);
+    ExpectProgressAt(progress, dpi_);
+    if (dpi_ == 96) {
+        // At 96 DPI the skin's frame is the system's: the window has the size it always had.
+        RECT expected = {0, 0, 264, 104}, outer;
+        AdjustWindowRectEx(&expected, GetWindowLongA(progress, GWL_STYLE), FALSE, GetWindowLongA(progress, GWL_EXSTYLE));
+        GetWindowRect(progress, &outer);
+        EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
+        EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
+    }
+
+    const int other = dpi_ == 96 ? 192 : 96;
+    RECT outer;
+    GetWindowRect(progress, &outer);
+    RECT suggested = {outer.left, outer.top, outer.left + (outer.right - outer.left) * other / dpi_,
+                      outer.top + (outer.bottom - outer.top) * other / dpi_};
+    SendMessageA(progress, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
+    Pump(200);
+    ExpectProgressAt(progress, other);
 }
 
 TEST_F(DpiWindow, CaptionButtonsAndCheckSquareAreDrawnAtTheScale)
@@ -329,6 +360,41 @@ TEST_F(DpiWindow, CaptionButtonsAndCheckSquareAreDrawnAtTheScale)
     POINT square = {0, (boxRect.bottom - Times(13, dpi_)) / 2};
     ClientToScreen(box, &square);
     EXPECT_GT(FrameMatch(screen, check, 3, 6, square), 0.95) << "the ticked check square";
+}
+
+bool Near(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+// Between the skin's scales the next larger pictures are made smaller: the close button at 175%
+// from the 200% ones, its outline where a button of 175% has it.
+TEST_F(DpiWindow, BetweenTheSkinsScalesItsPicturesAreMadeSmaller)
+{
+    const int dpi = 168;
+    Picture buttons;
+    ASSERT_TRUE(PictureAt(200, 3, &buttons));
+    const COLORREF outline = buttons.At(0, buttons.height / 2);
+    RECT outer;
+    GetWindowRect(window_, &outer);
+    RECT suggested = {outer.left, outer.top, outer.left + Times(296, dpi), outer.top + Times(235, dpi)};
+    SendMessageA(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    SetForegroundWindow(window_);
+    SetCursorPos(0, 0);
+    Pump(300);
+    Screen screen;
+    ASSERT_TRUE(CaptureScreen("dpi-" + std::to_string(dpi_) + "-moved-to-168", &screen));
+
+    GetWindowRect(window_, &outer);
+    POINT client = {0, 0};
+    ClientToScreen(window_, &client);
+    int frame = client.x - outer.left, width = MulDiv(16, dpi, 96), gap = MulDiv(2, dpi, 96);
+    int right = outer.right - frame - gap, left = right - width, middle = (outer.top + frame + client.y) / 2;
+    EXPECT_TRUE(Near(screen.At(left, middle), outline, 8)) << "the close button's left edge";
+    EXPECT_TRUE(Near(screen.At(right - 1, middle), outline, 8)) << "its right edge";
+    EXPECT_FALSE(Near(screen.At(left - 1, middle), outline, 8)) << "left of the button";
+    EXPECT_FALSE(Near(screen.At(right, middle), outline, 8)) << "right of the button";
 }
 
 TEST_F(DpiWindow, AMoveToAnotherScaleLaysTheWindowOutAgain)
