@@ -1,5 +1,5 @@
-// The window's geometry: its outer size and where each control sits, in client pixels, with
-// the ids the window and its tests know the controls by.
+// The window's geometry: its outer size and where each control sits, in client pixels at 96 DPI,
+// with the ids the window and its tests know the controls by, and the same at a window's DPI.
 #pragma once
 
 struct ControlRect {
@@ -31,3 +31,8 @@ constexpr ControlRect kBackupButtonRect = {32, 96, 96, 32};
 constexpr ControlRect kRestoreButtonRect = {160, 96, 96, 32};
 constexpr ControlRect kHintLabelRect = {8, 136, 272, 40};
 constexpr ControlRect kLinksBoxRect = {200, 184, 80, 16};
+
+// The one place a size meets the DPI: a rectangle's edges are scaled, so neighbours stay aligned.
+ControlRect ScaledRect(const ControlRect& rect, int dpi);
+ControlRect ControlPlace(ControlId id, int dpi);
+int ScaledLength(int length, int dpi);

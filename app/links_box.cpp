@@ -1,6 +1,7 @@
 #include "app/links_box.h"
 #include "app/window_class.h"
 #include <shellapi.h>
+#include "sys/sys_dpi.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_external.h"
 #include "sys/sys_files.h"
@@ -47,11 +48,12 @@ const int kLinkCount = 2;
 int g_HotLink = kNoLink;
 HFONT g_PlainFont = nullptr;
 HFONT g_UnderlinedFont = nullptr;
+int g_Dpi = kBaseDpi;
 
-// 9 pt in the preferred family, or the fallback when the system does not have it.
-HFONT MakeFont(HDC dc, bool underlined)
+// 9 pt at the DPI in the preferred family, or the fallback when the system does not have it.
+HFONT MakeFont(HDC dc, bool underlined, int dpi)
 {
-    int height = -MulDiv(9, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    int height = -MulDiv(9, dpi, 72);
     HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kPreferredFace);
     HGDIOBJ old = SelectObject(dc, font);
@@ -80,19 +82,19 @@ void OnPaint(HWND box)
     GetClientRect(box, &client);
     FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
     SetBkMode(dc, TRANSPARENT);
-    int x = 0;
+    int x = 0, y = ScaleToDpi(1, g_Dpi);
     for (int i = 0; i < kLinkCount; i++) {
         if (i > 0) {
             SelectObject(dc, g_PlainFont);
             SetTextColor(dc, kTextBlack);
             int width = TextWidth(dc, kSeparator);
-            TextOutA(dc, x, 1, kSeparator, 1);
+            TextOutA(dc, x, y, kSeparator, 1);
             x += width;
         }
         SelectObject(dc, i == g_HotLink ? g_UnderlinedFont : g_PlainFont);
         SetTextColor(dc, kLinkBlue);
         int width = TextWidth(dc, g_Links[i].label);
-        TextOutA(dc, x, 1, g_Links[i].label, lstrlenA(g_Links[i].label));
+        TextOutA(dc, x, y, g_Links[i].label, lstrlenA(g_Links[i].label));
         g_Links[i].area = {x, 0, x + width, client.bottom};
         x += width;
     }
@@ -131,18 +133,26 @@ bool OnSetCursor(HWND box)
     return true;
 }
 
-void OnCreate(HWND box)
+void MakeFonts(HWND box, int dpi)
 {
     HDC dc = GetDC(box);
-    if (!g_PlainFont) g_PlainFont = MakeFont(dc, false);
-    if (!g_UnderlinedFont) g_UnderlinedFont = MakeFont(dc, true);
+    g_PlainFont = MakeFont(dc, false, dpi);
+    g_UnderlinedFont = MakeFont(dc, true, dpi);
     ReleaseDC(box, dc);
+    g_Dpi = dpi;
+}
+
+void OnCreate(HWND box, const CREATESTRUCTA& create)
+{
+    int dpi = static_cast<int>(reinterpret_cast<INT_PTR>(create.lpCreateParams));
+    if (!g_PlainFont || dpi != g_Dpi) MakeFonts(box, dpi);
 }
 
 LRESULT CALLBACK LinksBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: OnCreate(box); return 0;
+    case WM_CREATE: OnCreate(box, *reinterpret_cast<const CREATESTRUCTA*>(lParam)); return 0;
+    case WM_GETFONT: return reinterpret_cast<LRESULT>(g_PlainFont);
     case WM_PAINT: OnPaint(box); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_MOUSEMOVE: OnMouseMove(box, lParam); return 0;
@@ -161,12 +171,23 @@ LRESULT CALLBACK LinksBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
 
 }  // namespace
 
-HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height)
+HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height, int dpi)
 {
     HINSTANCE instance = GetModuleHandleA(nullptr);
     RegisterWindowClassOnce(kLinksClass, LinksBoxProc, WindowLook::Control);
     return CreateWindowExA(0, kLinksClass, "访问官网|空间", WS_CHILD | WS_VISIBLE, left, top, width, height,
-                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance, nullptr);
+                           parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
+                           reinterpret_cast<void*>(static_cast<INT_PTR>(dpi)));
+}
+
+void SetLinksBoxDpi(HWND box, int dpi)
+{
+    if (dpi == g_Dpi && g_PlainFont) return;
+    HFONT plain = g_PlainFont, underlined = g_UnderlinedFont;
+    MakeFonts(box, dpi);
+    if (plain) DeleteObject(plain);
+    if (underlined) DeleteObject(underlined);
+    InvalidateRect(box, nullptr, FALSE);
 }
 
 Text BrowserCommandLine(const Text& openCommand, const Text& target)

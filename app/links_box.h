@@ -7,7 +7,9 @@
 extern const char* const kHomePageLink;      // "访问官网"
 extern const char* const kPersonalPageLink;  // "空间"
 
-HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height);
+// Its fonts are 9 pt at dpi; SetLinksBoxDpi makes them again for another.
+HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height, int dpi);
+void SetLinksBoxDpi(HWND box, int dpi);
 
 // The browser command for a link from the ".htm" handler's open command: cut at its first
 // "\"%1\"", else at its first "%1", then a space and the target.

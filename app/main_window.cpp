@@ -7,6 +7,7 @@
 #include "app/buttons.h"
 #include "app/job_runner.h"
 #include "app/phase_marks.h"
+#include "sys/sys_dpi.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_messages.h"
 
@@ -27,15 +28,17 @@ HWND g_RestoreButton = nullptr;
 bool g_HandlerRunning = false;
 bool g_CloseAsked = false;     // the question before closing during a job is open
 bool g_CloseAfterJob = false;  // the user agreed to stop the job and close
+int g_Dpi = kBaseDpi;          // the DPI the window is laid out for
 
-HWND MakeControl(HWND parent, const char* className, const char* text, DWORD style, DWORD exStyle,
-                 const ControlRect& rect, int id, int height = 0)
+HWND MakeControl(HWND parent, const char* className, const char* text, DWORD style, DWORD exStyle, ControlId id,
+                 int extraHeight = 0)
 {
+    ControlRect rect = ControlPlace(id, g_Dpi);
     HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, rect.left,
-                                   rect.top, rect.width, height ? height : rect.height, parent,
+                                   rect.top, rect.width, rect.height + extraHeight, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                                    GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(g_Dpi)), FALSE);
     return control;
 }
 
@@ -63,31 +66,35 @@ void FitComboHeight(HWND combo, int closedHeight, int dropDownHeight)
     }
 }
 
+void FitComboAtDpi(int dpi)
+{
+    FitComboHeight(g_AccountCombo, ControlPlace(AccountComboId, dpi).height, ScaledLength(kComboDropDownHeight, dpi));
+}
+
 void OnCreate(HWND window)
 {
+    g_Dpi = WindowDpi(window);
     const DWORD labelStyle = SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE;
-    MakeControl(window, "Static", "QQ安装目录：", labelStyle, 0, kFolderLabelRect, FolderLabelId);
+    MakeControl(window, "Static", "QQ安装目录：", labelStyle, 0, FolderLabelId);
     g_FolderEdit = MakeControl(window, "Edit", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
-                               kFolderEditRect, FolderEditId);
-    MakeControl(window, "Static", "欲备份的账号：", labelStyle, 0, kAccountLabelRect, AccountLabelId);
+                               FolderEditId);
+    MakeControl(window, "Static", "欲备份的账号：", labelStyle, 0, AccountLabelId);
     g_AccountCombo = MakeControl(window, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
-                                 kAccountComboRect, AccountComboId,
-                                 kAccountComboRect.height + kComboDropDownHeight);
-    FitComboHeight(g_AccountCombo, kAccountComboRect.height, kComboDropDownHeight);
+                                 AccountComboId, ScaledLength(kComboDropDownHeight, g_Dpi));
+    FitComboAtDpi(g_Dpi);
     g_SkipPictures = MakeControl(window, "Button", "不备份聊天内容中的图片",
-                                 BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | WS_TABSTOP, 0, kSkipPicturesRect,
-                                 SkipPicturesId);
+                                 BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | WS_TABSTOP, 0, SkipPicturesId);
     SendMessageA(g_SkipPictures, BM_SETCHECK, BST_CHECKED, 0);
     g_BackupButton = MakeControl(window, "Button", "备份数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0,
-                                 kBackupButtonRect, BackupButtonId);
+                                 BackupButtonId);
     g_RestoreButton = MakeControl(window, "Button", "还原数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0,
-                                  kRestoreButtonRect, RestoreButtonId);
+                                  RestoreButtonId);
     MakeControl(window, "Static",
                 "提示：本软件可以备份还原您的QQ中的聊天记录以及QQ聊天表情，网络备忘录等，备份完成的文件请勿修改"
                 "其文件名，将其保存至网盘即可。",
-                SS_LEFT | SS_NOPREFIX, 0, kHintLabelRect, HintLabelId);
-    CreateLinksBox(window, LinksBoxId, kLinksBoxRect.left, kLinksBoxRect.top, kLinksBoxRect.width,
-                   kLinksBoxRect.height);
+                SS_LEFT | SS_NOPREFIX, 0, HintLabelId);
+    ControlRect links = ControlPlace(LinksBoxId, g_Dpi);
+    CreateLinksBox(window, LinksBoxId, links.left, links.top, links.width, links.height, g_Dpi);
     // Set on the window as well, so the title bar and the taskbar need not fall back to the class.
     SendMessageA(window, WM_SETICON, ICON_BIG, GetClassLongPtrA(window, GCLP_HICON));
     SendMessageA(window, WM_SETICON, ICON_SMALL, GetClassLongPtrA(window, GCLP_HICONSM));
@@ -161,6 +168,26 @@ void OnClose(HWND window)
     AskJobToStop();
 }
 
+// Another monitor's scale: the size the system suggests, every control at the new DPI in the font
+// of the same points, and everything drawn again.
+void OnDpiChanged(HWND window, int dpi, const RECT& suggested)
+{
+    g_Dpi = dpi;
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    WPARAM font = reinterpret_cast<WPARAM>(GuiFontAtDpi(dpi));
+    for (int id = FolderLabelId; id <= LinksBoxId; id++) {
+        HWND control = GetDlgItem(window, id);
+        ControlRect place = ControlPlace(static_cast<ControlId>(id), dpi);
+        int height = id == AccountComboId ? place.height + ScaledLength(kComboDropDownHeight, dpi) : place.height;
+        SetWindowPos(control, nullptr, place.left, place.top, place.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+        if (id == LinksBoxId) SetLinksBoxDpi(control, dpi);
+        else SendMessageA(control, WM_SETFONT, font, FALSE);
+    }
+    FitComboAtDpi(dpi);
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 // Without a maximise box the window has one size, whoever asks for another.
 bool OnSysCommand(WPARAM command) { return (command & 0xFFF0) == SC_MAXIMIZE; }
 
@@ -181,6 +208,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (OnSysCommand(wParam)) return 0;
         return DefWindowProcA(window, message, wParam, lParam);
     case WM_CLOSE: OnClose(window); return 0;
+    case WM_DPICHANGED: OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     default: return DefWindowProcA(window, message, wParam, lParam);
     }
@@ -219,9 +247,11 @@ void LoadMainWindow(void (*onCreated)())
 {
     RegisterMainWindowClass();
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    int left = (GetSystemMetrics(SM_CXSCREEN) - kWindowWidth) / 2;
-    int top = (GetSystemMetrics(SM_CYSCREEN) - kWindowHeight) / 2;
-    g_Window = CreateWindowExA(0, kWindowClass, kWindowTitle, style, left, top, kWindowWidth, kWindowHeight,
+    // Centred on the primary screen, whose DPI is the system's.
+    ControlRect outer = ScaledRect(ControlRect{0, 0, kWindowWidth, kWindowHeight}, SystemDpi());
+    int left = (GetSystemMetrics(SM_CXSCREEN) - outer.width) / 2;
+    int top = (GetSystemMetrics(SM_CYSCREEN) - outer.height) / 2;
+    g_Window = CreateWindowExA(0, kWindowClass, kWindowTitle, style, left, top, outer.width, outer.height,
                                nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!g_Window) FatalRuntimeError("载入启动窗口失败");
     SetWindowRelease(ReleaseMainWindow);

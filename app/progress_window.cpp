@@ -2,7 +2,9 @@
 #include <windows.h>
 #include "app/window_class.h"
 #include <cstring>
+#include "app/layout.h"
 #include "res/skin/skin_ids.h"
+#include "sys/sys_dpi.h"
 #include "sys/sys_resource.h"
 
 namespace {
@@ -44,6 +46,7 @@ void (*g_OnCancel)() = nullptr;
 Text g_ShownStep;
 BarState g_BarState;
 BarColours g_Colours;
+int g_Dpi = kBaseDpi;  // the DPI the window is laid out for
 
 COLORREF ImageColour(const ByteBlock& image, int index, COLORREF fallback)
 {
@@ -100,7 +103,7 @@ void PaintBar(HWND bar)
     SetDCBrushColor(dc, g_Colours.border);
     FrameRect(dc, &client, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
     RECT inside = client;
-    InflateRect(&inside, -2, -2);
+    InflateRect(&inside, -ScaledLength(2, g_Dpi), -ScaledLength(2, g_Dpi));
     RECT filled = FilledPart(inside, g_BarState);
     if (filled.right > filled.left) FillSolid(dc, filled, g_Colours.fill);
     BitBlt(target, 0, 0, client.right, client.bottom, dc, 0, 0, SRCCOPY);
@@ -119,6 +122,44 @@ LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+// A rectangle of the window at its DPI.
+RECT Placed(const RECT& rect, int dpi)
+{
+    ControlRect scaled = ScaledRect(ControlRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}, dpi);
+    return RECT{scaled.left, scaled.top, scaled.left + scaled.width, scaled.top + scaled.height};
+}
+
+// The frame may be the skin's rather than the system's: the outer size is corrected until the
+// inside is the scaled client size, the window's centre kept.
+void FitClientArea(HWND window)
+{
+    RECT wanted = Placed(RECT{0, 0, kClientWidth, kClientHeight}, g_Dpi), client, outer;
+    GetClientRect(window, &client);
+    int moreWidth = wanted.right - client.right, moreHeight = wanted.bottom - client.bottom;
+    if (moreWidth == 0 && moreHeight == 0) return;
+    GetWindowRect(window, &outer);
+    SetWindowPos(window, nullptr, outer.left - moreWidth / 2, outer.top - moreHeight / 2,
+                 outer.right - outer.left + moreWidth, outer.bottom - outer.top + moreHeight,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void OnDpiChanged(HWND window, int dpi, const RECT& suggested)
+{
+    g_Dpi = dpi;
+    SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    FitClientArea(window);
+    const struct { HWND child; const RECT& rect; } children[] = {
+        {g_StepLabel, kStepLabelRect}, {g_Bar, kBarRect}, {g_Cancel, kCancelRect}};
+    for (const auto& child : children) {
+        RECT place = Placed(child.rect, dpi);
+        SetWindowPos(child.child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(child.child, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(dpi)), FALSE);
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
 // Cancel is pressed once: a stop asked for cannot be taken back.
 void OnCancel()
 {
@@ -135,6 +176,7 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     // The close box asks for what Cancel does; the window itself goes with the job.
     case WM_CLOSE: OnCancel(); return 0;
+    case WM_DPICHANGED: OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_ACTIVATE:
         if (LOWORD(wParam) != WA_INACTIVE && g_Cancel && IsWindowEnabled(g_Cancel)) {
             SetFocus(g_Cancel);
@@ -155,13 +197,14 @@ void RegisterClasses()
     RegisterWindowClassOnce(kBarClass, BarProc, WindowLook::Control);
 }
 
-HWND MakeChild(const char* className, const char* text, DWORD style, const RECT& rect, int id)
+HWND MakeChild(const char* className, const char* text, DWORD style, const RECT& at96, int id)
 {
+    RECT rect = Placed(at96, g_Dpi);
     HWND child = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
                                  rect.right - rect.left, rect.bottom - rect.top, g_Window,
                                  reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
                                  nullptr);
-    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(g_Dpi)), FALSE);
     return child;
 }
 
@@ -194,8 +237,10 @@ void OpenProgressWindow(const Text& title, void* owner, void (*onCancel)())
     // put it aside.
     DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | (ownerWindow ? 0 : WS_MINIMIZEBOX);
     DWORD exStyle = ownerWindow ? 0 : WS_EX_APPWINDOW;
-    RECT outer = {0, 0, kClientWidth, kClientHeight};
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    // At the DPI of the screen it will show on: its owner's, or the primary one's.
+    g_Dpi = ownerWindow ? WindowDpi(ownerWindow) : SystemDpi();
+    RECT outer = Placed(RECT{0, 0, kClientWidth, kClientHeight}, g_Dpi);
+    OuterRectAtDpi(&outer, style, exStyle, g_Dpi);
     int width = outer.right - outer.left, height = outer.bottom - outer.top;
     RECT around = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (ownerWindow) GetWindowRect(ownerWindow, &around);
@@ -204,6 +249,7 @@ void OpenProgressWindow(const Text& title, void* owner, void (*onCancel)())
     g_Window = CreateWindowExA(exStyle, kWindowClass, title.c_str(), style, left, top, width, height, ownerWindow,
                                nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!g_Window) return;
+    FitClientArea(g_Window);
     g_OnCancel = onCancel;
     g_ShownStep.clear();
     g_BarState = BarState{0, 0, 0};
@@ -223,7 +269,7 @@ void UpdateProgressWindow(const JobReport& report)
     }
     bool moving = report.total == 0;
     if (moving || report.done != g_BarState.done || report.total != g_BarState.total) {
-        g_BarState = BarState{report.done, report.total, moving ? g_BarState.phase + kMovingStep : 0};
+        g_BarState = BarState{report.done, report.total, moving ? g_BarState.phase + ScaledLength(kMovingStep, g_Dpi) : 0};
         InvalidateRect(g_Bar, nullptr, FALSE);
     }
     if ((IsWindowEnabled(g_Cancel) != FALSE) != report.canStop) EnableWindow(g_Cancel, report.canStop);

@@ -9,6 +9,7 @@
 #include "archiver/archiver.h"
 #include "ops/restore.h"
 #include "shell/file_type.h"
+#include "sys/sys_dpi.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_files.h"
 #include "sys/sys_messages.h"
@@ -102,6 +103,7 @@ static void OnMainWindowCreated()
 int StartUp()
 {
     BV_PHASE("winmain");
+    DeclareDpiAwareness();
     InitProcess();
     InitGlobals();
     SetExitCallback(ReleaseGlobals);

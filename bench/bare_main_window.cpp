@@ -26,12 +26,25 @@ const BareControl kControls[] = {
 const int kFirstId = 101, kHintId = 108;
 const char* const kClassName = "BenchBareWindow";
 
-void CreateControls(HWND window, HINSTANCE instance)
+// The screen's DPI, as a program that knows no per-monitor scale reads it.
+int ScreenDpi()
+{
+    HDC screen = GetDC(nullptr);
+    int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+int Scaled(int length, int dpi) { return MulDiv(length, dpi, 96); }
+
+void CreateControls(HWND window, HINSTANCE instance, int dpi)
 {
     int id = kFirstId;
     for (const BareControl& c : kControls) {
-        HWND control = CreateWindowExA(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, c.left,
-                                       c.top, c.width, c.height, window,
+        int left = Scaled(c.left, dpi), top = Scaled(c.top, dpi);
+        int width = Scaled(c.left + c.width, dpi) - left, height = Scaled(c.top + c.height, dpi) - top;
+        HWND control = CreateWindowExA(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, left,
+                                       top, width, height, window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
         SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     }
@@ -50,13 +63,14 @@ HWND CreateBareMainWindow(HINSTANCE instance, const char* title, WNDPROC proc)
         windowClass.lpszClassName = kClassName;
         if (!RegisterClassA(&windowClass)) return nullptr;
     }
-    const int width = 296, height = 235;
+    // Its sizes at the screen's scale (the program's manifest, also this one's, makes it aware of it).
+    const int dpi = ScreenDpi(), width = Scaled(296, dpi), height = Scaled(235, dpi);
     int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     HWND window = CreateWindowExA(0, kClassName, title,
                                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left,
                                   top, width, height, nullptr, nullptr, instance, nullptr);
-    if (window) CreateControls(window, instance);
+    if (window) CreateControls(window, instance, dpi);
     return window;
 }
 

@@ -126,6 +126,21 @@ WINEDLLOVERRIDES="mscoree,mshtml=" XDG_DATA_HOME="$menus_home/data" XDG_CONFIG_H
   | tee -a "$log" >&2
 echo "NOTE with Wine's menu builder on, the association notice (sent only by a start that had to write the association) started it: it made $(find "$menus_home" -mindepth 1 -type d | wc -l) folders and wrote $(find "$menus_home" -type f | wc -l) files here" >> "$log"
 
+# At 192 DPI, in a session of its own (Wine reads the DPI when a session starts); the bare window
+# at that DPI too. Then the usual DPI again, for what follows.
+session_at_dpi() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+  "$(bv_wine_loader)" reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w
+  bv_wine_up
+}
+echo "start-up at 192 DPI ..." >&2
+session_at_dpi 192
+wine_run "$tree/bench_driver.exe" startup 'C:\bvbench\start' dpi192 "$rounds" 'C:\bvbench\start2\QQ:2' | tee -a "$log" >&2
+session_at_dpi 96
+
 echo "skin engine alone ..." >&2
 for _ in $(seq "$rounds"); do
   wine_run "$tree/bench_skin_alone.exe" plain | sed 's/^/SKIN plain /' | tee -a "$log" >&2

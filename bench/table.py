@@ -48,7 +48,7 @@ def read(path):
                      f"round trip each under Wine; the scan looks at the queue every 15 ms instead")
     if ratios:
         named = {"startup_2": "2 accounts", "startup_1000": "1,000 accounts",
-                 "startup_menus_2": "2 accounts with the menu builder on"}
+                 "startup_menus_2": "2 accounts with the menu builder on", "startup_dpi192_2": "2 accounts at 192 DPI"}
         named.update({key + "_before": name + " (engine before)" for key, name in list(named.items())})
         notes[0:0] = [
             "start-up, the median of each round's ratio (a round's runs follow each other, so a busy moment of the "
@@ -77,7 +77,8 @@ PHASES = [
 ]
 PHASE_COLUMNS = [("bare", "bare window"), ("2", "2 accounts"), ("2_before", "2 accounts, engine before"),
                  ("1000", "1,000 accounts"), ("1000_before", "1,000 accounts, engine before"),
-                 ("menus_2", "2 accounts, menu builder on"), ("menus_2_before", "menu builder on, engine before")]
+                 ("menus_2", "2 accounts, menu builder on"), ("menus_2_before", "menu builder on, engine before"),
+                 ("dpi192_bare", "bare window, 192 DPI"), ("dpi192_2", "2 accounts, 192 DPI")]
 
 
 def phase_table(phases):
@@ -151,6 +152,8 @@ def main():
     ratio_row("startup_1000", "Start-up to a filled window, 1,000 accounts", bare, 1.30, 0)
     if "startup_menus_2" in results:
         ratio_row("startup_menus_2", "Start-up, 2 accounts, Wine's menu builder on", bare, 1.15, 0)
+    if "startup_dpi192_2" in results:
+        ratio_row("startup_dpi192_2", "Start-up, 2 accounts, at 192 DPI", "bare window at 192 DPI", 1.15, 0)
     for key, figure in (("startup_2_before", "2 accounts"), ("startup_1000_before", "1,000 accounts"),
                         ("startup_menus_2_before", "2 accounts, menu builder on")):
         if key in results:

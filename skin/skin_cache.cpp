@@ -6,7 +6,7 @@ const int kMaxComposed = 32;  // every picture, frame and size this window shows
 
 struct Composed {
     SkinPicture picture;
-    int frame, frameCount, width, height, edge;
+    int frame, frameCount, width, height, edge, dpi;
     HBITMAP bitmap;
 };
 
@@ -19,6 +19,7 @@ struct Buffer {
 
 HBRUSH brushes[SkinColourCount];
 HFONT captionFont;
+int captionFontDpi;
 Composed composed[kMaxComposed];
 int nextComposed;  // the entry a new picture replaces when all are taken
 HDC sourceDC, questionDC;
@@ -32,11 +33,13 @@ HDC KeptDC(HDC& dc)
 
 
 // Nine parts, each stretched by the system as the transparent blit would stretch it, then the
-// transparent colour turned into alpha: drawing it once is the nine blits' result.
-HBITMAP Compose(SkinPicture picture, int frame, int frameCount, int targetWidth, int targetHeight, int edge)
+// transparent colour turned into alpha: drawing it once is the nine blits' result. edge is in the
+// set's pixels, targetEdge in the target's.
+HBITMAP Compose(SkinPicture picture, int set, int frame, int frameCount, int targetWidth, int targetHeight, int edge,
+                int targetEdge)
 {
     int width, height;
-    HBITMAP source = SkinPictureBitmap(picture, &width, &height);
+    HBITMAP source = SkinPictureBitmap(picture, set, &width, &height);
     if (source == nullptr) return nullptr;
     void* bits = nullptr;
     HBITMAP bitmap = MakeSection(targetWidth, targetHeight, 32, &bits);
@@ -47,10 +50,11 @@ HBITMAP Compose(SkinPicture picture, int frame, int frameCount, int targetWidth,
     for (int i = 0; i < count; ++i) pixels[i] = key;
 
     int frameWidth = width / frameCount;
-    int edgeX = edge * 2 < targetWidth ? edge : targetWidth / 2;
-    int edgeY = edge * 2 < targetHeight ? edge : targetHeight / 2;
-    const int sourceX[4] = {0, edgeX, frameWidth - edgeX, frameWidth};
-    const int sourceY[4] = {0, edgeY, height - edgeY, height};
+    int edgeX = targetEdge * 2 < targetWidth ? targetEdge : targetWidth / 2;
+    int edgeY = targetEdge * 2 < targetHeight ? targetEdge : targetHeight / 2;
+    int sourceEdgeX = edgeX == targetEdge ? edge : edgeX, sourceEdgeY = edgeY == targetEdge ? edge : edgeY;
+    const int sourceX[4] = {0, sourceEdgeX, frameWidth - sourceEdgeX, frameWidth};
+    const int sourceY[4] = {0, sourceEdgeY, height - sourceEdgeY, height};
     const int targetX[4] = {0, edgeX, targetWidth - edgeX, targetWidth};
     const int targetY[4] = {0, edgeY, targetHeight - edgeY, targetHeight};
     HDC from = SourceDC();
@@ -73,6 +77,62 @@ HBITMAP Compose(SkinPicture picture, int frame, int frameCount, int targetWidth,
     return bitmap;
 }
 
+// A premultiplied bitmap made smaller smoothly: each target pixel the average of the source area
+// it covers, weighted by how much of each source pixel falls in it.
+HBITMAP Shrink(HBITMAP large, int width, int height, int targetWidth, int targetHeight)
+{
+    DIBSECTION from = {};
+    if (!GetObjectA(large, sizeof from, &from) || from.dsBm.bmBits == nullptr) return nullptr;
+    const DWORD* source = static_cast<const DWORD*>(from.dsBm.bmBits);
+    void* bits = nullptr;
+    HBITMAP bitmap = MakeSection(targetWidth, targetHeight, 32, &bits);
+    if (bitmap == nullptr) return nullptr;
+    DWORD* target = static_cast<DWORD*>(bits);
+    // Fixed point in 1/256 of a source pixel.
+    for (int ty = 0; ty < targetHeight; ++ty) {
+        int y0 = ty * height * 256 / targetHeight, y1 = (ty + 1) * height * 256 / targetHeight;
+        for (int tx = 0; tx < targetWidth; ++tx) {
+            int x0 = tx * width * 256 / targetWidth, x1 = (tx + 1) * width * 256 / targetWidth;
+            unsigned sum[4] = {0, 0, 0, 0}, weight = 0;
+            for (int sy = y0 >> 8; sy < height && sy * 256 < y1; ++sy) {
+                int wy = (sy * 256 + 256 < y1 ? sy * 256 + 256 : y1) - (sy * 256 > y0 ? sy * 256 : y0);
+                for (int sx = x0 >> 8; sx < width && sx * 256 < x1; ++sx) {
+                    int wx = (sx * 256 + 256 < x1 ? sx * 256 + 256 : x1) - (sx * 256 > x0 ? sx * 256 : x0);
+                    unsigned w = static_cast<unsigned>(wx * wy);
+                    DWORD pixel = source[sy * width + sx];
+                    for (int c = 0; c < 4; ++c) sum[c] += ((pixel >> (c * 8)) & 0xFF) * w;
+                    weight += w;
+                }
+            }
+            DWORD pixel = 0;
+            if (weight)
+                for (int c = 0; c < 4; ++c) pixel |= ((sum[c] + weight / 2) / weight) << (c * 8);
+            target[ty * targetWidth + tx] = pixel;
+        }
+    }
+    GdiFlush();
+    return bitmap;
+}
+
+// The picture for the DPI: from the set at or above it, at the set's own size where the DPI is
+// the set's scale (or beyond the largest), otherwise made at the set's size and shrunk.
+HBITMAP ComposeAtDpi(SkinPicture picture, int frame, int frameCount, int width, int height, int edge, int dpi)
+{
+    int set = SkinScaleSetFor(dpi);
+    int percent = SkinScalePercent(set);
+    int setEdge = MulDiv(edge, percent, 100);
+    if (percent * 96 <= dpi * 100)
+        return Compose(picture, set, frame, frameCount, width, height, setEdge, AtDpi(edge, dpi));
+    int largeWidth = MulDiv(width, percent * 96, dpi * 100), largeHeight = MulDiv(height, percent * 96, dpi * 100);
+    HBITMAP large = Compose(picture, set, frame, frameCount, largeWidth, largeHeight, setEdge, setEdge);
+    if (large == nullptr) return nullptr;
+    // Its transparent pixels are all zero, its others opaque: premultiplied as it is, so the
+    // averages blend the edges into the transparent parts.
+    HBITMAP small = Shrink(large, largeWidth, largeHeight, width, height);
+    DeleteObject(large);
+    return small;
+}
+
 }  // namespace
 
 HBRUSH SkinBrushOf(SkinColour colour)
@@ -81,13 +141,18 @@ HBRUSH SkinBrushOf(SkinColour colour)
     return brushes[colour];
 }
 
-HFONT CaptionFont()
+HFONT CaptionFont(int dpi)
 {
+    if (captionFont && captionFontDpi != dpi) ForgetCaptionFont();
     if (captionFont == nullptr) {
         NONCLIENTMETRICSA metrics = {};
         metrics.cbSize = sizeof metrics;
         SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        // The system's caption font is made for the system DPI: the same points at this one.
+        int system = SystemDpiOf();
+        if (dpi != system) metrics.lfCaptionFont.lfHeight = MulDiv(metrics.lfCaptionFont.lfHeight, dpi, system);
         captionFont = CreateFontIndirectA(&metrics.lfCaptionFont);
+        captionFontDpi = dpi;
     }
     return captionFont;
 }
@@ -98,18 +163,18 @@ void ForgetCaptionFont()
     captionFont = nullptr;
 }
 
-HBITMAP ComposedPicture(SkinPicture picture, int frame, int frameCount, int width, int height, int edge)
+HBITMAP ComposedPicture(SkinPicture picture, int frame, int frameCount, int width, int height, int edge, int dpi)
 {
     for (const Composed& entry : composed)
         if (entry.bitmap && entry.picture == picture && entry.frame == frame && entry.frameCount == frameCount &&
-            entry.width == width && entry.height == height && entry.edge == edge)
+            entry.width == width && entry.height == height && entry.edge == edge && entry.dpi == dpi)
             return entry.bitmap;
-    HBITMAP bitmap = Compose(picture, frame, frameCount, width, height, edge);
+    HBITMAP bitmap = ComposeAtDpi(picture, frame, frameCount, width, height, edge, dpi);
     if (bitmap == nullptr) return nullptr;
     Composed& entry = composed[nextComposed];
     nextComposed = (nextComposed + 1) % kMaxComposed;
     if (entry.bitmap) DeleteObject(entry.bitmap);
-    entry = Composed{picture, frame, frameCount, width, height, edge, bitmap};
+    entry = Composed{picture, frame, frameCount, width, height, edge, dpi, bitmap};
     return bitmap;
 }
 

@@ -5,7 +5,10 @@ namespace {
 const int kButtonEdge = 4;
 const int kCheckSize = 13;
 
-void ParentBackground(HWND control, HDC dc, const RECT& client) { FillBackground(dc, client, OffsetInRoot(control)); }
+void ParentBackground(HWND control, HDC dc, const RECT& client)
+{
+    FillBackground(dc, client, OffsetInRoot(control), DpiOf(control));
+}
 
 void TextOf(HWND window, char* text, int size)
 {
@@ -25,7 +28,7 @@ void PaintPushButton(HWND button, HDC dc, const RECT& client)
     static const SkinColour kTextColours[] = {ButtonText, ButtonTextHot, ButtonTextPressed, ButtonText,
                                               ButtonTextDisabled};
     ParentBackground(button, dc, client);
-    DrawPicture(dc, ButtonPicture, look, ButtonFrames, client, kButtonEdge);
+    DrawPicture(dc, ButtonPicture, look, ButtonFrames, client, kButtonEdge, DpiOf(button));
     char text[256];
     TextOf(button, text, sizeof text);
     RECT place = client;
@@ -47,17 +50,18 @@ void PaintCheckBox(HWND box, HDC dc, const RECT& client)
     ParentBackground(box, dc, client);
     DWORD style = GetWindowLongA(box, GWL_STYLE);
     bool rightBox = (style & BS_LEFTTEXT) != 0;
-    int top = (client.bottom - kCheckSize) / 2;
-    RECT glyph = {rightBox ? client.right - kCheckSize : 0, top, 0, top + kCheckSize};
-    glyph.right = glyph.left + kCheckSize;
+    int dpi = DpiOf(box), size = AtDpi(kCheckSize, dpi), space = AtDpi(4, dpi);
+    int top = (client.bottom - size) / 2;
+    RECT glyph = {rightBox ? client.right - size : 0, top, 0, top + size};
+    glyph.right = glyph.left + size;
     int frame = (checked ? 3 : 0) + (!enabled ? 2 : skinned && skinned->hot ? 1 : 0);
-    DrawPicture(dc, CheckPicture, frame, CheckFrames, glyph, 0);
+    DrawPicture(dc, CheckPicture, frame, CheckFrames, glyph, 0, dpi);
 
     char text[256];
     TextOf(box, text, sizeof text);
     RECT place = client;
-    if (rightBox) place.right = glyph.left - 4;
-    else place.left = glyph.right + 4;
+    if (rightBox) place.right = glyph.left - space;
+    else place.left = glyph.right + space;
     HGDIOBJ old = SelectObject(dc, FontOf(box));
     SetTextColor(dc, enabled ? colour : SkinColourOf(CheckTextDisabled));
     UINT format = style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
@@ -107,10 +111,11 @@ void PaintCombo(HWND combo, HDC dc, const RECT& client)
     FillColour(dc, client, ComboFace);
     OutlineColour(dc, client, !enabled ? EditBorderDisabled : focused ? ComboBorderFocused : ComboBorder);
     // The system's arrow width, so our arrow covers the part that opens the list.
-    RECT arrow = {client.right - 1 - GetSystemMetrics(SM_CXVSCROLL), 1, client.right - 1, client.bottom - 1};
-    DrawPicture(dc, ComboArrowPicture, dropped ? 2 : skinned && skinned->hot ? 1 : 0, ComboArrowFrames, arrow, 2);
+    int dpi = DpiOf(combo), inset = AtDpi(2, dpi);
+    RECT arrow = {client.right - 1 - MetricAtDpi(SM_CXVSCROLL, dpi), 1, client.right - 1, client.bottom - 1};
+    DrawPicture(dc, ComboArrowPicture, dropped ? 2 : skinned && skinned->hot ? 1 : 0, ComboArrowFrames, arrow, 2, dpi);
 
-    RECT place = {2, 2, arrow.left - 1, client.bottom - 2};
+    RECT place = {inset, inset, arrow.left - 1, client.bottom - inset};
     bool marked = focused && !dropped;
     if (marked) FillColour(dc, place, ComboSelectedFace);
     LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
@@ -119,7 +124,7 @@ void PaintCombo(HWND combo, HDC dc, const RECT& client)
         SendMessageA(combo, CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(text));
     HGDIOBJ old = SelectObject(dc, FontOf(combo));
     SetTextColor(dc, SkinColourOf(!enabled ? CheckTextDisabled : marked ? ComboSelectedText : ComboText));
-    place.left += 2;
+    place.left += inset;
     DrawTextA(dc, text, -1, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, old);
 }

@@ -1,10 +1,10 @@
 #include "skin/skin_engine.h"
 
-void DrawPicture(HDC dc, SkinPicture picture, int frame, int frameCount, const RECT& target, int edge)
+void DrawPicture(HDC dc, SkinPicture picture, int frame, int frameCount, const RECT& target, int edge, int dpi)
 {
     int width = target.right - target.left, height = target.bottom - target.top;
     if (width <= 0 || height <= 0) return;
-    HBITMAP bitmap = ComposedPicture(picture, frame, frameCount, width, height, edge);
+    HBITMAP bitmap = ComposedPicture(picture, frame, frameCount, width, height, edge, dpi);
     if (bitmap == nullptr) return;
     HDC source = SourceDC();
     HGDIOBJ old = SelectObject(source, bitmap);
@@ -13,12 +13,13 @@ void DrawPicture(HDC dc, SkinPicture picture, int frame, int frameCount, const R
     SelectObject(source, old);
 }
 
-void FillBackground(HDC dc, const RECT& area, POINT offset)
+void FillBackground(HDC dc, const RECT& area, POINT offset, int dpi)
 {
-    HBRUSH brush = SkinBackgroundBrush();
+    int set = SkinScaleSetFor(dpi);
+    HBRUSH brush = SkinBackgroundBrush(set);
     if (brush == nullptr) return;
     int width, height;
-    SkinPictureBitmap(BackgroundPicture, &width, &height);
+    SkinPictureBitmap(BackgroundPicture, set, &width, &height);
     // The brush origin is in device units; the tile must line up with the window's own tiling.
     POINT origin = {area.left, area.top};
     LPtoDP(dc, &origin, 1);

@@ -14,6 +14,8 @@ struct FrameLayout {
 
 FrameLayout LayOut(HWND window)
 {
+    int dpi = DpiOf(window);
+    int buttonWidth = AtDpi(kButtonWidth, dpi), buttonHeight = AtDpi(kButtonHeight, dpi), gap = AtDpi(kButtonGap, dpi);
     FrameLayout layout = {};
     RECT outer, inner;
     GetWindowRect(window, &outer);
@@ -27,12 +29,12 @@ FrameLayout LayOut(HWND window)
     int border = layout.height - layout.client.bottom;
     layout.caption = {layout.client.left, border, layout.width - (layout.width - layout.client.right), layout.client.top};
     DWORD style = GetWindowLongA(window, GWL_STYLE);
-    int top = (layout.caption.top + layout.caption.bottom - kButtonHeight) / 2;
-    int right = layout.caption.right - kButtonGap;
+    int top = (layout.caption.top + layout.caption.bottom - buttonHeight) / 2;
+    int right = layout.caption.right - gap;
     if (style & WS_SYSMENU) {
-        layout.close = {right - kButtonWidth, top, right, top + kButtonHeight};
-        right -= kButtonWidth + kButtonGap;
-        if (style & WS_MINIMIZEBOX) layout.minimise = {right - kButtonWidth, top, right, top + kButtonHeight};
+        layout.close = {right - buttonWidth, top, right, top + buttonHeight};
+        right -= buttonWidth + gap;
+        if (style & WS_MINIMIZEBOX) layout.minimise = {right - buttonWidth, top, right, top + buttonHeight};
     }
     return layout;
 }
@@ -61,33 +63,34 @@ void DrawCaptionButton(HDC dc, const RECT& place, int first, int hit, const Skin
 {
     if (IsRectEmpty(&place)) return;
     int look = skinned->pressedButton == hit ? 2 : skinned->hotButton == hit ? 1 : 0;
-    DrawPicture(dc, CaptionButtonsPicture, first + look, CaptionButtonFrames, place, 0);
+    DrawPicture(dc, CaptionButtonsPicture, first + look, CaptionButtonFrames, place, 0, skinned->dpi);
 }
 
 void DrawFrame(SkinnedWindow* skinned, HDC dc, const FrameLayout& layout)
 {
     HWND window = skinned->hwnd;
     bool active = skinned->active;
+    int dpi = skinned->dpi, space = AtDpi(4, dpi);
     RECT whole = {0, 0, layout.width, layout.height};
     FillColour(dc, whole, active ? FrameInnerActive : FrameInnerInactive);
     OutlineColour(dc, whole, active ? FrameOuterActive : FrameOuterInactive);
-    DrawPicture(dc, CaptionPicture, active ? 0 : 1, CaptionFrames, layout.caption, 0);
+    DrawPicture(dc, CaptionPicture, active ? 0 : 1, CaptionFrames, layout.caption, 0, dpi);
 
     RECT text = layout.caption;
-    text.left += 4;
+    text.left += space;
     if (GetWindowLongA(window, GWL_STYLE) & WS_SYSMENU) {
         if (HICON icon = SmallIcon(window)) {
-            int size = GetSystemMetrics(SM_CXSMICON);
+            int size = MetricAtDpi(SM_CXSMICON, dpi);
             DrawIconEx(dc, text.left, (text.top + text.bottom - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
-            text.left += size + 4;
+            text.left += size + space;
         }
     }
-    text.right = (IsRectEmpty(&layout.minimise) ? layout.close.left : layout.minimise.left) - 4;
-    if (IsRectEmpty(&layout.close)) text.right = layout.caption.right - 4;
+    text.right = (IsRectEmpty(&layout.minimise) ? layout.close.left : layout.minimise.left) - space;
+    if (IsRectEmpty(&layout.close)) text.right = layout.caption.right - space;
 
     char title[256] = {};
     GetWindowTextA(window, title, sizeof title);
-    HGDIOBJ oldFont = SelectObject(dc, CaptionFont());
+    HGDIOBJ oldFont = SelectObject(dc, CaptionFont(dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, SkinColourOf(active ? CaptionTextActive : CaptionTextInactive));
     DrawTextA(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
@@ -143,7 +146,31 @@ void TrackCaptionButton(SkinnedWindow* skinned, int hit)
     if (inside) SendMessageA(window, WM_SYSCOMMAND, hit == HTCLOSE ? SC_CLOSE : SC_MINIMIZE, 0);
 }
 
+// The client area inside the skin's frame and caption at the window's DPI.
+RECT SkinClient(const SkinnedWindow* skinned, const RECT& outer)
+{
+    SkinMetrics metrics = SkinFrameMetrics();
+    int frame = AtDpi(metrics.frame, skinned->dpi), caption = AtDpi(metrics.caption, skinned->dpi);
+    RECT client = {outer.left + frame, outer.top + frame + caption, outer.right - frame, outer.bottom - frame};
+    if (client.right < client.left) client.right = client.left;
+    if (client.bottom < client.top) client.bottom = client.top;
+    return client;
+}
+
 }  // namespace
+
+bool FrameNeedsOurSize(SkinnedWindow* skinned)
+{
+    if (!skinned->skinFrame || IsIconic(skinned->hwnd)) return false;
+    RECT outer, client;
+    GetWindowRect(skinned->hwnd, &outer);
+    GetClientRect(skinned->hwnd, &client);
+    RECT ours = SkinClient(skinned, outer);
+    POINT origin = {0, 0};
+    ClientToScreen(skinned->hwnd, &origin);
+    return ours.left != origin.x || ours.top != origin.y || ours.right - ours.left != client.right ||
+           ours.bottom - ours.top != client.bottom;
+}
 
 bool CanSkinFrame(DWORD style, DWORD, bool hasMenu)
 {
@@ -173,10 +200,20 @@ LRESULT FrameMessage(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM
     case WM_SETTINGCHANGE:
         ForgetCaptionFont();
         break;
+    case WM_DPICHANGED: {
+        // Known before the window's own handler moves it, so that its frame is measured at the new DPI.
+        skinned->dpi = HIWORD(wParam);
+        LRESULT result = CallOriginal(skinned, message, wParam, lParam);
+        if (IsWindow(window) && FrameNeedsOurSize(skinned))
+            SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (IsWindow(window)) RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        return result;
+    }
     case WM_ERASEBKGND: {
         RECT client;
         GetClientRect(window, &client);
-        FillBackground(reinterpret_cast<HDC>(wParam), client, POINT{0, 0});
+        FillBackground(reinterpret_cast<HDC>(wParam), client, POINT{0, 0}, skinned->dpi);
         return 1;
     }
     case WM_COMMAND: {
@@ -189,6 +226,12 @@ LRESULT FrameMessage(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM
     }
     if (!skinned->skinFrame || IsIconic(window)) return CallOriginal(skinned, message, wParam, lParam);
     switch (message) {
+    case WM_NCCALCSIZE: {
+        // The frame and caption are the skin's, at the window's scale.
+        RECT* outer = wParam ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lParam)->rgrc[0] : reinterpret_cast<RECT*>(lParam);
+        *outer = SkinClient(skinned, *outer);
+        return 0;
+    }
     case WM_NCPAINT:
         PaintFrame(skinned);
         return 0;
@@ -205,6 +248,14 @@ LRESULT FrameMessage(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM
         if (ours) return ours;
         // The system's own buttons sit elsewhere than ours; there the caption is just a caption.
         if (hit == HTCLOSE || hit == HTMINBUTTON || hit == HTMAXBUTTON) return HTCAPTION;
+        // Our caption may be taller than the system's: all of it moves the window.
+        if (hit != HTSYSMENU && hit != HTCAPTION) {
+            RECT outer;
+            GetWindowRect(window, &outer);
+            FrameLayout layout = LayOut(window);
+            POINT at = {GET_X_LPARAM(lParam) - outer.left, GET_Y_LPARAM(lParam) - outer.top};
+            if (PtInRect(&layout.caption, at)) return HTCAPTION;
+        }
         return hit;
     }
     case WM_NCLBUTTONDOWN:

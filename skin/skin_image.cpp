@@ -4,24 +4,75 @@
 namespace {
 
 const unsigned kHeaderSize = 32;
-const unsigned kVersion = 1;
+const unsigned kVersion = 2;
+const unsigned kFirstPictures = kHeaderSize + SkinColourCount * 4;
 const int kPictureSizes[SkinPictureCount][2] = {{90, 18}, {78, 13}, {32, 24}, {96, 14}, {48, 20}, {60, 75}};
+const int kFrameCounts[SkinPictureCount] = {ButtonFrames, CheckFrames, CaptionFrames, CaptionButtonFrames,
+                                            ComboArrowFrames, 1};
+const int kMaxScales = 8;
+
+struct ScaleSet {
+    int percent;
+    const unsigned char* pixels[SkinPictureCount];
+    int width[SkinPictureCount], height[SkinPictureCount];
+    HBITMAP bitmaps[SkinPictureCount];
+    HBRUSH background;
+};
 
 // The attached image, copied: the caller may free its own once the attach returns.
-unsigned char image[kSkinImageSize];
+unsigned char* image;
 bool loaded;
 COLORREF colours[SkinColourCount];
-HBITMAP pictures[SkinPictureCount];
-HBRUSH backgroundBrush;
+SkinMetrics metrics;
+ScaleSet sets[kMaxScales];
+int setCount;
 
 unsigned ReadWord(const unsigned char* at) { return at[0] | at[1] << 8; }
 unsigned ReadLong(const unsigned char* at) { return ReadWord(at) | ReadWord(at + 2) << 16; }
 
-const unsigned char* PicturePixels(SkinPicture picture)
+// Walks the image's picture sets; with into, fills it. False when the image does not hold together.
+bool ReadSets(const unsigned char* bytes, unsigned length, ScaleSet* into, int* count, SkinMetrics* read)
 {
-    const unsigned char* at = image + kHeaderSize + SkinColourCount * 4;
-    for (int i = 0; i < picture; ++i) at += kPictureSizes[i][0] * kPictureSizes[i][1] * 3;
-    return at;
+    ScaleSet first = {};
+    first.percent = 100;
+    unsigned at = kFirstPictures;
+    for (int i = 0; i < SkinPictureCount; ++i) {
+        first.pixels[i] = bytes + at;
+        first.width[i] = kPictureSizes[i][0];
+        first.height[i] = kPictureSizes[i][1];
+        at += kPictureSizes[i][0] * kPictureSizes[i][1] * 3;
+    }
+    if (at + 6 > length) return false;
+    SkinMetrics found = {static_cast<int>(ReadWord(bytes + at)), static_cast<int>(ReadWord(bytes + at + 2))};
+    unsigned more = ReadWord(bytes + at + 4);
+    at += 6;
+    if (found.frame > 32 || found.caption > 64 || more + 1 > kMaxScales) return false;
+    if (into) into[0] = first;
+    int previous = 100;
+    for (unsigned s = 1; s <= more; ++s) {
+        if (at + 2 > length) return false;
+        ScaleSet set = {};
+        set.percent = static_cast<int>(ReadWord(bytes + at));
+        at += 2;
+        if (set.percent <= previous || set.percent > 400) return false;
+        previous = set.percent;
+        for (int i = 0; i < SkinPictureCount; ++i) {
+            if (at + 4 > length) return false;
+            set.width[i] = static_cast<int>(ReadWord(bytes + at));
+            set.height[i] = static_cast<int>(ReadWord(bytes + at + 2));
+            at += 4;
+            unsigned size = static_cast<unsigned>(set.width[i] * set.height[i]) * 3;
+            if (set.width[i] == 0 || set.height[i] == 0 || set.width[i] % kFrameCounts[i] != 0 || size > length - at)
+                return false;
+            set.pixels[i] = bytes + at;
+            at += size;
+        }
+        if (into) into[s] = set;
+    }
+    if (at != length) return false;
+    if (count) *count = static_cast<int>(more) + 1;
+    if (read) *read = found;
+    return true;
 }
 
 // A top-down 24-bit section from RGB triples.
@@ -47,52 +98,80 @@ HBITMAP MakeBitmap(const unsigned char* pixels, int width, int height)
 
 SkinResult CheckSkinImage(const void* image, unsigned length)
 {
-    if (image == nullptr || length != kSkinImageSize) return SkinBadLength;
+    if (image == nullptr || length < kFirstPictures) return SkinBadLength;
     const unsigned char* bytes = static_cast<const unsigned char*>(image);
     if (std::memcmp(bytes, ".SHE", 4) != 0) return SkinBadMagic;
     if (ReadWord(bytes + 4) != kVersion || ReadWord(bytes + 6) != kHeaderSize || ReadLong(bytes + 8) != length ||
         ReadWord(bytes + 12) != SkinColourCount || ReadWord(bytes + 14) != SkinPictureCount)
         return SkinBadHeader;
+    if (!ReadSets(bytes, length, nullptr, nullptr, nullptr)) return SkinBadLength;
     return SkinAttached;
 }
 
-void LoadSkin(const unsigned char* source)
+void LoadSkin(const unsigned char* source, unsigned length)
 {
     FreeSkin();
-    std::memcpy(image, source, kSkinImageSize);
+    image = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, length));
+    if (image == nullptr) return;
+    std::memcpy(image, source, length);
     const unsigned char* at = image + kHeaderSize;
     for (int i = 0; i < SkinColourCount; ++i, at += 4) colours[i] = RGB(at[0], at[1], at[2]);
+    ReadSets(image, length, sets, &setCount, &metrics);
     loaded = true;
 }
 
 void FreeSkin()
 {
     FreeSkinCache();
-    for (HBITMAP& picture : pictures) {
-        if (picture) DeleteObject(picture);
-        picture = nullptr;
+    for (ScaleSet& set : sets) {
+        for (HBITMAP& picture : set.bitmaps) {
+            if (picture) DeleteObject(picture);
+            picture = nullptr;
+        }
+        if (set.background) DeleteObject(set.background);
+        set.background = nullptr;
     }
-    if (backgroundBrush) DeleteObject(backgroundBrush);
-    backgroundBrush = nullptr;
+    if (image) HeapFree(GetProcessHeap(), 0, image);
+    image = nullptr;
+    setCount = 0;
     loaded = false;
 }
 
 COLORREF SkinColourOf(SkinColour colour) { return colours[colour]; }
 
-HBITMAP SkinPictureBitmap(SkinPicture picture, int* width, int* height)
+SkinMetrics SkinFrameMetrics() { return metrics; }
+
+int SkinScaleSetFor(int dpi)
 {
-    *width = kPictureSizes[picture][0];
-    *height = kPictureSizes[picture][1];
-    if (pictures[picture] == nullptr && loaded) pictures[picture] = MakeBitmap(PicturePixels(picture), *width, *height);
-    return pictures[picture];
+    // The smallest set at or above the DPI's scale; beyond the largest, the largest.
+    for (int i = 0; i < setCount; ++i)
+        if (sets[i].percent * 96 >= dpi * 100) return i;
+    return setCount > 0 ? setCount - 1 : 0;
 }
 
-HBRUSH SkinBackgroundBrush()
+int SkinScalePercent(int set) { return set < setCount ? sets[set].percent : 100; }
+
+HBITMAP SkinPictureBitmap(SkinPicture picture, int set, int* width, int* height)
+{
+    if (!loaded || set >= setCount) {
+        *width = kPictureSizes[picture][0];
+        *height = kPictureSizes[picture][1];
+        return nullptr;
+    }
+    ScaleSet& scale = sets[set];
+    *width = scale.width[picture];
+    *height = scale.height[picture];
+    if (scale.bitmaps[picture] == nullptr) scale.bitmaps[picture] = MakeBitmap(scale.pixels[picture], *width, *height);
+    return scale.bitmaps[picture];
+}
+
+HBRUSH SkinBackgroundBrush(int set)
 {
     int width, height;
-    if (backgroundBrush == nullptr) {
-        if (HBITMAP tile = SkinPictureBitmap(BackgroundPicture, &width, &height))
-            backgroundBrush = CreatePatternBrush(tile);
+    if (!loaded || set >= setCount) return nullptr;
+    if (sets[set].background == nullptr) {
+        if (HBITMAP tile = SkinPictureBitmap(BackgroundPicture, set, &width, &height))
+            sets[set].background = CreatePatternBrush(tile);
     }
-    return backgroundBrush;
+    return sets[set].background;
 }

@@ -91,7 +91,8 @@ void Skin(HWND window, HWND parent, DWORD style, DWORD exStyle, bool hasMenu)
         if (entry.hwnd != nullptr) continue;
         if (i >= windowsUsed) windowsUsed = i + 1;
         bool active = kind == FrameKind && GetActiveWindow() == window;
-        entry = SkinnedWindow{window, nullptr, kind, skinFrame, false, active, 0, 0};
+        entry = SkinnedWindow{window, nullptr, kind, skinFrame, false, active, 0, 0, 0};
+        if (kind == FrameKind) entry.dpi = DpiOf(window);
         entry.original = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinnedProc)));
         if (entry.original == nullptr) entry.hwnd = nullptr;
@@ -103,6 +104,11 @@ void SkinExisting(HWND window)
 {
     Skin(window, GetParent(window), GetWindowLongA(window, GWL_STYLE), GetWindowLongA(window, GWL_EXSTYLE),
          GetMenu(window) != nullptr && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD));
+    // A window made before the skin has the system's frame: ours may take another size.
+    SkinnedWindow* skinned = FindSkinned(window);
+    if (skinned && skinned->kind == FrameKind && FrameNeedsOurSize(skinned))
+        SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                     SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 BOOL CALLBACK SkinChild(HWND window, LPARAM)
@@ -173,7 +179,7 @@ extern "C" int __stdcall SkinH_AttachRes(const void* image, unsigned length, con
 {
     SkinResult checked = CheckSkinImage(image, length);
     if (checked != SkinAttached) return checked;
-    LoadSkin(static_cast<const unsigned char*>(image));
+    LoadSkin(static_cast<const unsigned char*>(image), length);
     if (createHook == nullptr) {
         createHook = SetWindowsHookExA(WH_CBT, CreateHookProc, instance, GetCurrentThreadId());
         if (createHook == nullptr) {

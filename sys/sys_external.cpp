@@ -21,7 +21,7 @@ Text WithoutDllExtension(const Text& name)
 }
 
 // Loaded late so that a start of the program does not pay for them; system libraries all the same.
-const char* const kLateSystemLibraries[] = {"Comdlg32.dll", "Ole32.dll"};
+const char* const kLateSystemLibraries[] = {"Comdlg32.dll", "Ole32.dll", "Shcore.dll"};
 
 bool IsSystemLibrary(const Text& name)
 {

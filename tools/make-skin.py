@@ -3,30 +3,39 @@
 
     make-skin.py SOURCE OUTPUT
 
-The image ("SHE" format, version 1) is always 30,738 bytes, all numbers little-endian:
+The image ("SHE" format, version 2), all numbers little-endian:
 
     offset  size  field
     0       4     magic ".SHE"
-    4       2     version, 1
+    4       2     version, 2
     6       2     header size, 32
-    8       4     total length, 30738
+    8       4     total length
     12      2     colour count, 22
     14      2     image count, 6
     16      16    skin name, ANSI, NUL-padded
     32      88    22 colours of 4 bytes each: R, G, B, 0, in the order of COLOURS
-    120     ...   6 images in the order of IMAGES: width x height pixels of 3 bytes (R, G, B),
-                  rows top to bottom; FF00FF is transparent
+    120     30618 6 images at 100% in the order of IMAGES: width x height pixels of 3 bytes
+                  (R, G, B), rows top to bottom; FF00FF is transparent
+    30738   2     frame: the border's width at 100%
+    30740   2     caption: the caption's height below the border at 100%
+    30742   2     count of further scales
+    30744   ...   each further scale, largest last: its percent (2), then each image in the
+                  order of IMAGES as width (2), height (2) and its pixels
 
-Every frame of a multi-frame image sits side by side in one strip. The engine knows the sizes,
-so a designer changes pixels and colours, never the layout.
+Every frame of a multi-frame image sits side by side in one strip. At 100% the engine knows the
+sizes, so a designer changes pixels and colours, never the layout. At a further scale each frame
+is its 100% size times the scale, rounded half up, as the engine draws it at that scale. The
+source gives an image at a scale as "image NAME@PERCENT W H" with its own pixels; an image it does
+not give there is made from the 100% one, each frame pixel by pixel (every target pixel takes the
+source pixel under its centre), which keeps every edge sharp.
 """
 import struct
 import sys
 
 MAGIC = b".SHE"
-VERSION = 1
+VERSION = 2
 HEADER_SIZE = 32
-TOTAL_SIZE = 30738
+FIRST_SCALE_SIZE = 30738  # through the images at 100%
 
 COLOURS = [
     "caption_text_active", "caption_text_inactive",
@@ -38,14 +47,15 @@ COLOURS = [
     "check_text_disabled", "window_face",
 ]
 
-IMAGES = [  # name, width, height
-    ("button", 90, 18),
-    ("check", 78, 13),
-    ("caption", 32, 24),
-    ("caption_buttons", 96, 14),
-    ("combo_arrow", 48, 20),
-    ("background", 60, 75),
+IMAGES = [  # name, width, height, frames
+    ("button", 90, 18, 5),
+    ("check", 78, 13, 6),
+    ("caption", 32, 24, 2),
+    ("caption_buttons", 96, 14, 6),
+    ("combo_arrow", 48, 20, 3),
+    ("background", 60, 75, 1),
 ]
+METRICS = ["frame", "caption"]
 
 TRANSPARENT = "FF00FF"
 
@@ -60,9 +70,30 @@ def parse_rgb(text, where):
     return bytes.fromhex(text)
 
 
+def scaled(length, percent):
+    return (length * percent + 50) // 100
+
+
+def scaled_image(width, height, frames, pixels, percent):
+    """The image at a scale, each frame on its own, every target pixel the source pixel under its centre."""
+    frame_width = width // frames
+    new_frame, new_height = scaled(frame_width, percent), scaled(height, percent)
+    out = bytearray()
+    for y in range(new_height):
+        sy = (2 * y + 1) * height // (2 * new_height)
+        for frame in range(frames):
+            for x in range(new_frame):
+                sx = frame * frame_width + (2 * x + 1) * frame_width // (2 * new_frame)
+                at = (sy * width + sx) * 3
+                out += pixels[at:at + 3]
+    return new_frame * frames, new_height, bytes(out)
+
+
 def parse(lines):
-    """Returns (name, {colour: rgb}, {image: pixel bytes}) from the source's lines."""
-    name, colours, images = "", {}, {}
+    """Returns (name, {colour: rgb}, {image: (w, h, pixel bytes)}, {metric: n}, [percent]) from the source's lines.
+
+    An image at a further scale is keyed "NAME@PERCENT"."""
+    name, colours, images, metrics, scales = "", {}, {}, {}, []
     i = 0
     while i < len(lines):
         where = "line %d" % (i + 1)
@@ -74,6 +105,10 @@ def parse(lines):
             name = " ".join(words[1:])
         elif words[0] == "colour" and len(words) == 3:
             colours[words[1]] = parse_rgb(words[2], where)
+        elif words[0] == "metric" and len(words) == 3 and words[2].isdigit():
+            metrics[words[1]] = int(words[2])
+        elif words[0] == "scale" and len(words) == 2 and words[1].isdigit():
+            scales.append(int(words[1]))
         elif words[0] == "image" and len(words) == 4:
             image, width, height = words[1], int(words[2]), int(words[3])
             legend = {".": bytes.fromhex(TRANSPARENT)}
@@ -101,30 +136,51 @@ def parse(lines):
             images[image] = (width, height, bytes(pixels))
         else:
             raise SkinError("%s: cannot read %r" % (where, lines[i - 1]))
-    return name, colours, images
+    return name, colours, images, metrics, scales
 
 
-def build(name, colours, images):
+def build(name, colours, images, metrics, scales):
     out = bytearray(MAGIC)
     encoded_name = name.encode("gbk")
     if len(encoded_name) > 15:
         raise SkinError("skin name longer than 15 bytes")
-    out += struct.pack("<HHIHH", VERSION, HEADER_SIZE, TOTAL_SIZE, len(COLOURS), len(IMAGES))
+    out += struct.pack("<HHIHH", VERSION, HEADER_SIZE, 0, len(COLOURS), len(IMAGES))
     out += encoded_name.ljust(16, b"\0")
     for colour in COLOURS:
         if colour not in colours:
             raise SkinError("colour %s missing" % colour)
         out += colours[colour] + b"\0"
-    for image, width, height in IMAGES:
+    for image, width, height, _ in IMAGES:
         if image not in images:
             raise SkinError("image %s missing" % image)
         if images[image][:2] != (width, height):
             raise SkinError("image %s must be %dx%d" % (image, width, height))
         out += images[image][2]
-    extra = set(colours) - set(COLOURS) | set(images) - {n for n, _, _ in IMAGES}
+    assert len(out) == FIRST_SCALE_SIZE, len(out)
+    for metric in METRICS:
+        if metric not in metrics:
+            raise SkinError("metric %s missing" % metric)
+        out += struct.pack("<H", metrics[metric])
+    if scales != sorted(set(scales)) or any(p <= 100 or p > 400 for p in scales):
+        raise SkinError("scales must rise, each above 100 and at most 400")
+    out += struct.pack("<H", len(scales))
+    given = set()
+    for percent in scales:
+        out += struct.pack("<H", percent)
+        for image, width, height, frames in IMAGES:
+            key = "%s@%d" % (image, percent)
+            made = scaled_image(width, height, frames, images[image][2], percent)
+            if key in images:
+                given.add(key)
+                if images[key][:2] != made[:2]:
+                    raise SkinError("image %s must be %dx%d" % (key, made[0], made[1]))
+                made = images[key]
+            out += struct.pack("<HH", made[0], made[1]) + made[2]
+    extra = (set(colours) - set(COLOURS) | set(metrics) - set(METRICS)
+             | set(images) - {n for n, _, _, _ in IMAGES} - given)
     if extra:
         raise SkinError("unknown entries: %s" % ", ".join(sorted(extra)))
-    assert len(out) == TOTAL_SIZE, len(out)
+    out[8:12] = struct.pack("<I", len(out))
     return bytes(out)
 
 

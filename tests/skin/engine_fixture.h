@@ -13,13 +13,14 @@
 
 using AttachFunction = int(__stdcall*)(const void*, unsigned, const char*, int, int, int);
 
-const unsigned kImageSize = 30738;
-
 inline std::vector<unsigned char> EmbeddedImage()
 {
     ByteBlock block = LoadEmbeddedBlock(IDR_SKIN_IMAGE);
     return std::vector<unsigned char>(block.data, block.data + block.size);
 }
+
+// The image carries its pictures at every scale: its length is what make-skin.py made it.
+const unsigned kImageSize = static_cast<unsigned>(LoadEmbeddedBlock(IDR_SKIN_IMAGE).size);
 
 inline LONG_PTR ProcOf(HWND window) { return GetWindowLongPtrA(window, GWLP_WNDPROC); }
 

@@ -13,8 +13,10 @@ namespace {
 TEST(SkinImage, EmbeddedImageIsOurFormat)
 {
     std::vector<unsigned char> image = EmbeddedImage();
-    ASSERT_EQ(image.size(), kImageSize);
+    ASSERT_GT(image.size(), 30738u) << "the pictures at 100% and the further scales";
     EXPECT_EQ(std::memcmp(image.data(), ".SHE", 4), 0);
+    EXPECT_EQ(image[4], 2);  // version
+    EXPECT_EQ(image[8] | image[9] << 8 | image[10] << 16 | image[11] << 24, static_cast<int>(image.size()));
 }
 
 struct BadImage {
@@ -34,7 +36,8 @@ TEST_F(SkinEngine, RejectsABadImageOrLengthAndChangesNothing)
         {"length zero", SIZE_MAX, 0, -static_cast<long>(kImageSize), false},
         {"wrong magic", 3, 'F', 0, false},
         {"lower-case magic", 1, 's', 0, false},
-        {"version 2", 4, 2, 0, false},
+        {"version 1", 4, 1, 0, false},
+        {"version 3", 4, 3, 0, false},
         {"header size", 6, 31, 0, false},
         {"length field", 8, 0x13, 0, false},
         {"colour count", 12, 21, 0, false},
