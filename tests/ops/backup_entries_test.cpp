@@ -62,25 +62,6 @@ ZipEntry WithStaleField(const Text& ansiName, const Text& utf8Path)
     return entry;
 }
 
-// Every entry in turn, as the archive check judges them while it reads the directory; a list
-// without entries is no account's backup either.
-ArchiveCheck JudgeEntries(const std::vector<ZipEntry>& entries)
-{
-    ArchiveCheck check;
-    EntriesSoFar soFar;
-    for (const ZipEntry& entry : entries) {
-        ArchiveFault fault = JudgeEntry(entry, &soFar, nullptr);
-        if (fault != ArchiveFault::None) {
-            ArchiveCheck refused;
-            refused.fault = fault;
-            return refused;
-        }
-    }
-    check.account = soFar.account;
-    if (entries.empty()) check.fault = ArchiveFault::NotOneAccount;
-    return check;
-}
-
 struct Case {
     const char* what;
     std::vector<ZipEntry> entries;
