@@ -114,7 +114,7 @@ private:
 // until the closing message, the window pinged meanwhile when pings is given. The message is
 // checked and closed.
 double TimeThroughDialog(Session& session, const char* button, const std::string& path, const char* expected,
-                         double* peakMb, Pings* pings = nullptr, double* dialogPeakMb = nullptr)
+                         double* peakMb, Pings* pings, double* dialogPeakMb)
 {
     HWND control = FindControl(session.window, "", button);
     if (!control) return -1;
@@ -356,7 +356,7 @@ double TimeLockAndJournal(const std::string& users, int rounds)
         DataFolderLock lock;
         lock.Take(users + "\\");
         SwapOutcome swapped = SwapFolders({JoinPath(root, L"account"), JoinPath(root, L"incoming"), JoinPath(root, L"aside")},
-                                          AreaOf(WidenPath(users)));
+                                          AreaOf(WidenPath(users)), [](const SwapPlan&) { return true; });
         lock.Release();
         samples.push_back(NowMs() - start);
         if (swapped.result != SwapResult::Done) std::fprintf(stderr, "the bench's swap did not go through\n");

@@ -35,5 +35,7 @@ struct Session {
     HWND window = nullptr;
 };
 bool OpenSession(const BenchWorld& world, bool ticked, Session& session);
+// pings: the window pinged meanwhile; dialogPeakMb: the working set at the dialog's answer.
+struct Pings;
 double TimeThroughDialog(Session& session, const char* button, const std::string& path, const char* expected,
-                         double* peakMb);
+                         double* peakMb, Pings* pings = nullptr, double* dialogPeakMb = nullptr);
