@@ -16,14 +16,15 @@ double MillisecondsSince(const LARGE_INTEGER& start)
     return (now.QuadPart - start.QuadPart) * 1000.0 / frequency.QuadPart;
 }
 
-// How long the window took to answer WM_NULL; the timeout when it did not.
+// How long the window took to answer WM_NULL, or how long it was waited for when it did not; a
+// window that went meanwhile (the progress window at the job's end) is not waited for at all.
 double AnswerTime(HWND window)
 {
     const UINT kTimeoutMs = 5000;
     LARGE_INTEGER start;
     QueryPerformanceCounter(&start);
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &result)) return kTimeoutMs;
+    SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_NORMAL, kTimeoutMs, &result);
     return MillisecondsSince(start);
 }
 
