@@ -175,8 +175,8 @@ static Text UndoneMessage(const KeptCopy& copy)
 {
     Text state;
     if (copy.kind == KeptKind::BeforeUndo)
-        state = copy.from.empty() ? Text("已撤销上一次撤销，账号数据已恢复到那次撤销之前的状态")
-                                  : JoinTexts("已撤销上一次撤销，账号数据已恢复到那次撤销之前的状态（还原 ", copy.from, " 之后的数据）");
+        state = copy.from.empty() ? Text("已撤销一次撤销操作，账号数据已恢复到那次撤销之前的状态")
+                                  : JoinTexts("已撤销一次撤销操作，账号数据已恢复到那次撤销之前的状态（还原 ", copy.from, " 之后的数据）");
     else
         state = copy.from.empty() ? Text("已撤销还原，账号数据已恢复到还原之前的状态")
                                   : JoinTexts("已撤销还原，账号数据已恢复到还原 ", copy.from, " 之前的状态");

@@ -260,6 +260,8 @@ bool SwapIn(Restore& r, const WidePath& dataRoot)
 
 void FinishInterruptedRestores(const Text& dataRoot)
 {
+    // Most starts find no area at all: no journal, nothing to lock.
+    if (dataRoot.empty() || !IsFolder(AreaOf(WidenPath(dataRoot)))) return;
     DataFolderLock lock;
     if (lock.Take(dataRoot)) FinishSwapsOf(dataRoot);
 }

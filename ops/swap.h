@@ -36,7 +36,8 @@ using SwapFinished = std::function<bool(const SwapPlan& plan)>;
 
 // journalFolder: the data folder's own area, its lock held; the journal reaches the disk before the
 // first rename, and each rename is written through before the journal records it.
-SwapOutcome SwapFolders(const SwapPlan& plan, const WidePath& journalFolder, const SwapFinished& finished);
+SwapOutcome SwapFolders(const SwapPlan& plan, const WidePath& journalFolder,
+                        const SwapFinished& finished = SwapFinished());
 
 // Every journal in the folder is of a run that is over, since the caller holds the data folder's
 // lock: a swap past its first rename is finished, one before it is dropped (its incoming folder

@@ -20,7 +20,7 @@ bool SaysUndone(const std::string& message, const std::string& state)
 std::string BeforeRestoreOf(const std::string& backup) { return "已撤销还原，账号数据已恢复到还原 " + backup + " 之前的状态"; }
 std::string BeforeUndoAfter(const std::string& backup)
 {
-    return "已撤销上一次撤销，账号数据已恢复到那次撤销之前的状态（还原 " + backup + " 之后的数据）";
+    return "已撤销一次撤销操作，账号数据已恢复到那次撤销之前的状态（还原 " + backup + " 之后的数据）";
 }
 
 class SafeRestore : public OpsWorld {
@@ -101,7 +101,7 @@ TEST_F(SafeRestore, UndoingTwiceSaysEachTimeWhichStateIsBack)
     } steps[] = {
         {"the first undo puts back what the restore replaced", BeforeRestoreOf(backup), &newer},
         {"the second undoes the first: the restored backup is back, and said so", BeforeUndoAfter(backup), &restored},
-        {"a third undoes the second", "已撤销上一次撤销，账号数据已恢复到那次撤销之前的状态", &newer},
+        {"a third undoes the second", "已撤销一次撤销操作，账号数据已恢复到那次撤销之前的状态", &newer},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
