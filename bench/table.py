@@ -192,8 +192,9 @@ def main():
     for key, figure in (("ping_backup", "Longest unanswered WM_NULL, unticked backup (Save dialog's OK to message)"),
                         ("ping_restore", "Longest unanswered WM_NULL, restore (Open dialog's OK to message)")):
         if key in results:
-            longest, limit, _ = results[key]
-            rows.append((figure, f"{longest:.0f} ms", "–", "–", f"≤ {limit:.0f} ms {verdict(longest, limit)}"))
+            longest, idle, _ = results[key]
+            rows.append((figure, f"{longest:.0f} ms", f"{idle:.0f} ms (the idle window while the stand-in archiver "
+                         "alone does the work)", "–", f"≤ 1000 ms {verdict(longest, 1000)}"))
     if "measured" in exes:
         size, kind = int(exes["measured"][0]), " ".join(exes["measured"][1:])
         rows.append((f"Exe size, measured build ({machine.get('arch', '?')})", f"{size / 1024:.0f} KiB", "–", "–",
