@@ -45,7 +45,7 @@ def read(path):
         bare, peek = statistics.median(scan["bare"]), statistics.median(scan["peek"])
         notes.append(f"the same FindFirstFile loop with one PeekMessage per entry takes {peek:.2f} ms "
                      f"({peek / bare:.2f}× the bare loop): what a queue check after every entry costs, a wineserver "
-                     f"round trip each under Wine; the scan looks at the queue every 15 ms instead")
+                     f"round trip each under Wine; the scan never looks at the queue: it runs on a job's thread")
     if ratios:
         named = {"startup_2": "2 accounts", "startup_1000": "1,000 accounts",
                  "startup_menus_2": "2 accounts with the menu builder on"}
