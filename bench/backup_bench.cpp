@@ -378,14 +378,28 @@ void PrintKeptCopy(const std::string& users, const std::string& account)
     PrintResult("restore_kept", double(count.copiedBytes), double(count.copiedBytes + count.linkedBytes), "bytes");
 }
 
-// The worst of the rounds; its figure against the one second a window may take to answer.
-void PrintPings(const char* key, const char* what, const Pings& worst)
+// The worst of the rounds, beside the worst answer of the same idle window while the stand-in
+// archiver alone did the same work: what the machine and Wine cost without the program's job.
+void PrintPings(const char* key, const char* what, const Pings& worst, const Pings& idle)
 {
-    PrintResult(key, worst.longestMs, 1000, "ms");
+    PrintResult(key, worst.longestMs, idle.longestMs, "ms");
     char line[300];
-    std::snprintf(line, sizeof line, "%s: the longest unanswered WM_NULL (%.0f ms) began %.1f s into %.1f s", what,
-                  worst.longestMs, worst.longestAtMs / 1000, worst.totalMs / 1000);
+    std::snprintf(line, sizeof line,
+                  "%s: the longest unanswered WM_NULL (%.0f ms) began %.1f s into %.1f s; the idle window's, "
+                  "while the stand-in archiver alone worked, %.0f ms",
+                  what, worst.longestMs, worst.longestAtMs / 1000, worst.totalMs / 1000, idle.longestMs);
     PrintNote(line);
+}
+
+// The longest wait of the idle window for an answer while work runs beside it.
+template <class Work>
+double PingedWhile(const Session& session, Pings* worst, Work work)
+{
+    Pinger pinger(session.window, session.program.process);
+    double result = work();
+    Pings pings = pinger.Stop();
+    if (pings.longestMs > worst->longestMs) *worst = pings;
+    return result;
 }
 
 void PrintStaging(const StagingCount& count, long long freeDrop)
@@ -409,7 +423,7 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
     const std::string target = TempFolder() + account;
     MakeFolders(backups);
     double peakMb = 0;
-    Pings backupPings, restorePings;
+    Pings backupPings, restorePings, idleBackupPings, idleRestorePings;
 
     for (int ticked = 1; ticked >= 0; --ticked) {
         Session session;
@@ -422,7 +436,8 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             Pings pings;
             double o = TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak);
             if (!ticked && pings.longestMs > backupPings.longestMs) backupPings = pings;
-            double b = TimeStandinPack(source, target);
+            double b = ticked ? TimeStandinPack(source, target)
+                              : PingedWhile(session, &idleBackupPings, [&] { return TimeStandinPack(source, target); });
             if (o < 0 || b < 0) return 1;
             ours.push_back(o);
             base.push_back(b);
@@ -470,7 +485,8 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
                 double o = TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr, &pings);
                 if (pings.longestMs > restorePings.longestMs) restorePings = pings;
                 freeDrop = freeBefore - FreeBytes(world.users);
-                double b = TimeStandinUnpack(archive, world.users + "\\");
+                double b = PingedWhile(session, &idleRestorePings,
+                                       [&] { return TimeStandinUnpack(archive, world.users + "\\"); });
                 RemoveTree(empty);
                 MakeFolders(empty);
                 double a = TimeStandinUnpack(archive, empty + "\\");
@@ -499,7 +515,9 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
     }
     PrintResult("backup_peak_ws", peakMb, 0, "MB");
     PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(world, root), 0, "MB");
-    PrintPings("ping_backup", "the unticked backup, from the Save dialog's OK to the message", backupPings);
-    PrintPings("ping_restore", "the restore, from the Open dialog's OK to the message", restorePings);
+    PrintPings("ping_backup", "the unticked backup, from the Save dialog's OK to the message", backupPings,
+               idleBackupPings);
+    PrintPings("ping_restore", "the restore, from the Open dialog's OK to the message", restorePings,
+               idleRestorePings);
     return 0;
 }

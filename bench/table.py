@@ -45,7 +45,7 @@ def read(path):
         bare, peek = statistics.median(scan["bare"]), statistics.median(scan["peek"])
         notes.append(f"the same FindFirstFile loop with one PeekMessage per entry takes {peek:.2f} ms "
                      f"({peek / bare:.2f}× the bare loop): what a queue check after every entry costs, a wineserver "
-                     f"round trip each under Wine; the scan looks at the queue every 15 ms instead")
+                     f"round trip each under Wine; the scan never looks at the queue: it runs on a job's thread")
     if ratios:
         named = {"startup_2": "2 accounts", "startup_1000": "1,000 accounts",
                  "startup_menus_2": "2 accounts with the menu builder on", "startup_dpi192_2": "2 accounts at 192 DPI"}
@@ -201,8 +201,9 @@ def main():
     for key, figure in (("ping_backup", "Longest unanswered WM_NULL, unticked backup (Save dialog's OK to message)"),
                         ("ping_restore", "Longest unanswered WM_NULL, restore (Open dialog's OK to message)")):
         if key in results:
-            longest, limit, _ = results[key]
-            rows.append((figure, f"{longest:.0f} ms", "–", "–", f"≤ {limit:.0f} ms {verdict(longest, limit)}"))
+            longest, idle, _ = results[key]
+            rows.append((figure, f"{longest:.0f} ms", f"{idle:.0f} ms (the idle window while the stand-in archiver "
+                         "alone does the work)", "–", f"≤ 1000 ms {verdict(longest, 1000)}"))
     if "measured" in exes:
         size, kind = int(exes["measured"][0]), " ".join(exes["measured"][1:])
         rows.append((f"Exe size, measured build ({machine.get('arch', '?')})", f"{size / 1024:.0f} KiB", "–", "–",
