@@ -178,7 +178,8 @@ bool PictureAt(int percent, int index, Picture* picture)
         int scale = static_cast<int>(Word(bytes + at));
         at += 2;
         for (int i = 0; i < 6; ++i) {
-            found[i] = Picture{static_cast<int>(Word(bytes + at)), static_cast<int>(Word(bytes + at + 2)), bytes + at + 4};
+            int width = static_cast<int>(Word(bytes + at)), height = static_cast<int>(Word(bytes + at + 2));
+            found[i] = Picture{width, height, bytes + at + 4};
             at += 4 + found[i].width * found[i].height * 3;
         }
         if (scale == percent) break;
@@ -309,7 +310,8 @@ TEST_F(DpiWindow, ProgressWindowIsScaledAndFollowsAMove)
     if (dpi_ == 96) {
         // At 96 DPI the skin's frame is the system's: the window has the size it always had.
         RECT expected = {0, 0, 264, 104}, outer;
-        AdjustWindowRectEx(&expected, GetWindowLongA(progress, GWL_STYLE), FALSE, GetWindowLongA(progress, GWL_EXSTYLE));
+        DWORD style = GetWindowLongA(progress, GWL_STYLE), exStyle = GetWindowLongA(progress, GWL_EXSTYLE);
+        AdjustWindowRectEx(&expected, style, FALSE, exStyle);
         GetWindowRect(progress, &outer);
         EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
         EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
