@@ -125,7 +125,8 @@ LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
 // A rectangle of the window at its DPI.
 RECT Placed(const RECT& rect, int dpi)
 {
-    ControlRect scaled = ScaledRect(ControlRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}, dpi);
+    ControlRect at96 = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+    ControlRect scaled = ScaledRect(at96, dpi);
     return RECT{scaled.left, scaled.top, scaled.left + scaled.width, scaled.top + scaled.height};
 }
 
@@ -269,7 +270,8 @@ void UpdateProgressWindow(const JobReport& report)
     }
     bool moving = report.total == 0;
     if (moving || report.done != g_BarState.done || report.total != g_BarState.total) {
-        g_BarState = BarState{report.done, report.total, moving ? g_BarState.phase + ScaledLength(kMovingStep, g_Dpi) : 0};
+        int phase = moving ? g_BarState.phase + ScaledLength(kMovingStep, g_Dpi) : 0;
+        g_BarState = BarState{report.done, report.total, phase};
         InvalidateRect(g_Bar, nullptr, FALSE);
     }
     if ((IsWindowEnabled(g_Cancel) != FALSE) != report.canStop) EnableWindow(g_Cancel, report.canStop);

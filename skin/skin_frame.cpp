@@ -207,7 +207,8 @@ LRESULT FrameMessage(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM
         if (IsWindow(window) && FrameNeedsOurSize(skinned))
             SetWindowPos(window, nullptr, 0, 0, 0, 0,
                          SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (IsWindow(window)) RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        if (IsWindow(window))
+            RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
         return result;
     }
     case WM_ERASEBKGND: {

@@ -178,7 +178,8 @@ bool PictureAt(int percent, int index, Picture* picture)
         int scale = static_cast<int>(Word(bytes + at));
         at += 2;
         for (int i = 0; i < 6; ++i) {
-            found[i] = Picture{static_cast<int>(Word(bytes + at)), static_cast<int>(Word(bytes + at + 2)), bytes + at + 4};
+            int width = static_cast<int>(Word(bytes + at)), height = static_cast<int>(Word(bytes + at + 2));
+            found[i] = Picture{width, height, bytes + at + 4};
             at += 4 + found[i].width * found[i].height * 3;
         }
         if (scale == percent) break;
@@ -218,7 +219,6 @@ protected:
         LoadMainWindow(Fill);
         window_ = static_cast<HWND>(MainWindowHandle());
         ASSERT_TRUE(window_);
-        Pump(300);
     }
     void TearDown() override
     {
@@ -229,18 +229,41 @@ protected:
         while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         }
     }
-    static void Pump(DWORD ms)
+    // Whatever the queue holds, handled now.
+    static void PumpPending()
     {
-        DWORD end = GetTickCount() + ms;
         MSG message;
-        while (static_cast<int>(end - GetTickCount()) > 0) {
-            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-                if (message.message == WM_QUIT) continue;
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
-            Sleep(10);
+        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) continue;
+            TranslateMessage(&message);
+            DispatchMessageA(&message);
         }
+    }
+    // The window in front with the pointer parked away from it, so that nothing shows its hover
+    // look; painted whole, then captured until two captures in a row agree on it.
+    bool CaptureWindow(const std::string& name, Screen* screen)
+    {
+        SetForegroundWindow(window_);
+        SetCursorPos(0, 0);
+        for (int i = 0; i < 100 && GetForegroundWindow() != window_; ++i) {
+            PumpPending();
+            Sleep(20);
+        }
+        EXPECT_EQ(GetForegroundWindow(), window_) << "the window did not come to the front";
+        RECT place;
+        GetWindowRect(window_, &place);
+        Screen previous;
+        for (int i = 0; i < 20; ++i) {
+            PumpPending();
+            RedrawWindow(window_, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            GdiFlush();
+            if (!CaptureScreen(name, screen)) return false;
+            if (i > 0 && DifferingShare(previous, *screen, place) == 0.0) return true;
+            previous = *screen;
+        }
+        ADD_FAILURE() << "two captures in a row never agreed";
+        return false;
     }
 
     int dpi_ = 96;
@@ -302,14 +325,14 @@ TEST_F(DpiWindow, ProgressWindowIsScaledAndFollowsAMove)
     OpenProgressWindow("备份", window_, nullptr);
     JobReport report = {true, JobStep::Carrying, 1, 4, true};
     UpdateProgressWindow(report);
-    Pump(200);
     HWND progress = FindWindowA("BrinkvaleProgress", nullptr);
     ASSERT_TRUE(progress);
     ExpectProgressAt(progress, dpi_);
     if (dpi_ == 96) {
         // At 96 DPI the skin's frame is the system's: the window has the size it always had.
         RECT expected = {0, 0, 264, 104}, outer;
-        AdjustWindowRectEx(&expected, GetWindowLongA(progress, GWL_STYLE), FALSE, GetWindowLongA(progress, GWL_EXSTYLE));
+        DWORD style = GetWindowLongA(progress, GWL_STYLE), exStyle = GetWindowLongA(progress, GWL_EXSTYLE);
+        AdjustWindowRectEx(&expected, style, FALSE, exStyle);
         GetWindowRect(progress, &outer);
         EXPECT_EQ(outer.right - outer.left, expected.right - expected.left);
         EXPECT_EQ(outer.bottom - outer.top, expected.bottom - expected.top);
@@ -321,7 +344,6 @@ TEST_F(DpiWindow, ProgressWindowIsScaledAndFollowsAMove)
     RECT suggested = {outer.left, outer.top, outer.left + (outer.right - outer.left) * other / dpi_,
                       outer.top + (outer.bottom - outer.top) * other / dpi_};
     SendMessageA(progress, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
-    Pump(200);
     ExpectProgressAt(progress, other);
 }
 
@@ -335,12 +357,8 @@ TEST_F(DpiWindow, CaptionButtonsAndCheckSquareAreDrawnAtTheScale)
     EXPECT_EQ(buttons.height, Times(14, dpi_));
     EXPECT_EQ(check.width, 6 * Times(13, dpi_));
 
-    // The pointer away from the buttons, and the window active and in front, so each shows its plain look.
-    SetForegroundWindow(window_);
-    SetCursorPos(0, 0);
-    Pump(300);
     Screen screen;
-    ASSERT_TRUE(CaptureScreen("dpi-" + std::to_string(dpi_) + "-window", &screen));
+    ASSERT_TRUE(CaptureWindow("dpi-" + std::to_string(dpi_) + "-window", &screen));
 
     RECT outer;
     GetWindowRect(window_, &outer);
@@ -380,11 +398,8 @@ TEST_F(DpiWindow, BetweenTheSkinsScalesItsPicturesAreMadeSmaller)
     GetWindowRect(window_, &outer);
     RECT suggested = {outer.left, outer.top, outer.left + Times(296, dpi), outer.top + Times(235, dpi)};
     SendMessageA(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
-    SetForegroundWindow(window_);
-    SetCursorPos(0, 0);
-    Pump(300);
     Screen screen;
-    ASSERT_TRUE(CaptureScreen("dpi-" + std::to_string(dpi_) + "-moved-to-168", &screen));
+    ASSERT_TRUE(CaptureWindow("dpi-" + std::to_string(dpi_) + "-moved-to-168", &screen));
 
     GetWindowRect(window_, &outer);
     POINT client = {0, 0};
@@ -406,7 +421,6 @@ TEST_F(DpiWindow, AMoveToAnotherScaleLaysTheWindowOutAgain)
     GetWindowRect(window_, &outer);
     RECT suggested = {outer.left, outer.top, outer.left + Times(296, other), outer.top + Times(235, other)};
     SendMessageA(window_, WM_DPICHANGED, MAKEWPARAM(other, other), reinterpret_cast<LPARAM>(&suggested));
-    Pump(200);
     RECT now;
     GetWindowRect(window_, &now);
     EXPECT_EQ(now.left, suggested.left);
@@ -417,7 +431,7 @@ TEST_F(DpiWindow, AMoveToAnotherScaleLaysTheWindowOutAgain)
     EXPECT_NEAR(Measure(links, "访问官网|空间").cy, linksHeight * other / dpi_, 3);
 
     Screen screen;
-    ASSERT_TRUE(CaptureScreen("dpi-" + std::to_string(dpi_) + "-moved-to-" + std::to_string(other), &screen));
+    ASSERT_TRUE(CaptureWindow("dpi-" + std::to_string(dpi_) + "-moved-to-" + std::to_string(other), &screen));
 }
 
 // The program itself: its manifest makes it aware of the scale, so it lays itself out for it.
