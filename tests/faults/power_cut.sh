@@ -55,6 +55,10 @@ prepare)
   "$loader" reg add 'HKLM\SOFTWARE\Tencent\QQ2009' /v Install /d "$install" /f /reg:32 </dev/null || finish "reg failed"
   "$loader" reg add 'HKCU\Software\WinRAR SFX' /v 'C%%Program Files%WinRAR' /d "$winrar" /f /reg:32 </dev/null ||
     finish "reg failed"
+  # Wine writes its registry to disk only when the prefix's wineserver ends: let it end now, so
+  # that a cut later in the test takes only what the cut program itself had not written, as on
+  # a PC whose settings were saved long before the power went.
+  wineserver -w
   finish ok
   ;;
 start)
