@@ -11,19 +11,6 @@ inline constexpr char kUnpackLacksFile[] = "数据还原失败！解压出的文
 inline constexpr char kCannotRead[] = "数据备份失败！无法读取账号中的文件。";
 inline constexpr char kNoArchiver[] = "您没有安装winrar压缩、360压缩或者7-Zip压缩软件，无法使用本软件，请安装后再使用本软件。";
 
-// The system's own words for an error, as FormatMessage gives them on one line.
-std::string SystemText(DWORD error)
-{
-    char* buffer = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = buffer ? buffer : "";
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
-    return text;
-}
-
 // A file the faulty archiver leaves out, and how a message names it: below the data folder, with
 // "?" for each character the ANSI code page lacks.
 struct DropCase {

@@ -34,18 +34,6 @@ const std::vector<std::pair<std::wstring, std::string>> kWideEntries = {
     {L"FileRecv\\Image\\kept.png", "a received folder named Image stays in a ticked backup"},
 };
 
-std::string SystemText(DWORD error)
-{
-    char* buffer = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                       FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = buffer ? buffer : "";
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
-    return text;
-}
-
 int RunningSevenZips()
 {
     int count = 0;

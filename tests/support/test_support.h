@@ -63,3 +63,6 @@ bool GetRegistryRaw(HKEY root, const std::string& subKey, const std::string& val
 int RunToEnd(const std::string& commandLine, DWORD timeoutMs = 60000);
 // The same, with the program's standard error written to an inheritable handle of the caller's.
 int RunToEnd(const std::string& commandLine, DWORD timeoutMs, HANDLE standardError);
+
+// The system's own words for an error, as FormatMessage gives them on one line.
+std::string SystemText(DWORD error);
