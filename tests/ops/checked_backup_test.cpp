@@ -122,22 +122,10 @@ TEST_P(RecordedArchivers, AnArchiverWhoseProgramIsGoneIsNotUsed)
     SetRegistryString(HKEY_CLASSES_ROOT, "360zip\\DefaultIcon", "", zip360 + ",0");
     if (!c.used) {
         program_ = StartProgram("\"" + appDir_ + "\\brinkvale.exe\"", appDir_);
-        EXPECT_EQ(NextMessage(), kNoArchiver);
-        DWORD code = 1;
-        EXPECT_TRUE(WaitForExit(program_, 20000, &code));
-        EXPECT_EQ(code, 0u);
-        CloseProgram(program_);
+        EXPECT_EQ(MessageThenExit(), kNoArchiver);
         return;
     }
-    const WideTree account = SnapshotWideTree(WideAccount());
-    StartWindow();
-    const std::string backup = backups_ + "\\12345.qq";
-    ASSERT_EQ(BackupFromWindow(backup, false), kBackupDone);
-    EXPECT_EQ(Differences(Unpacked(backup), account), "");
-    EmptyAccount();
-    EXPECT_EQ(RestoreFromWindow(backup), kRestoreDone);
-    EXPECT_EQ(Differences(SnapshotWideTree(WideAccount()), account), "");
-    CloseWindowAndWait();
+    ASSERT_NO_FATAL_FAILURE(RoundTripThroughWindow());
     // Both jobs went to the program that is there, and only to it.
     const std::string program = "\"" + BinPath(c.used) + "\"", log = ArchiverLog();
     EXPECT_NE(log.find(program + c.packs), std::string::npos) << log;

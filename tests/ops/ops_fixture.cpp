@@ -85,6 +85,11 @@ Program OpsWorld::StartRestore(const std::string& quotedPath, const std::vector<
 std::string OpsWorld::RunToMessage(const std::string& arguments)
 {
     program_ = StartRestore(arguments);
+    return MessageThenExit();
+}
+
+std::string OpsWorld::MessageThenExit()
+{
     std::string text = NextMessage();
     DWORD code = 1;
     EXPECT_TRUE(WaitForExit(program_, 20000, &code));

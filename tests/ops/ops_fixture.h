@@ -33,6 +33,8 @@ protected:
     // Starts the program with these arguments, answers its one message and waits for its end
     // with exit code 0; the message's text.
     std::string RunToMessage(const std::string& arguments);
+    // The started program_'s one message answered, then its end with exit code 0; the message's text.
+    std::string MessageThenExit();
     HWND Control(const std::string& text);  // a control of the main window, by its text
     void Click(const std::string& text) { ClickButton(Control(text)); }
     // The next message box: its text, after pressing OK (or Cancel).

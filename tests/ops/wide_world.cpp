@@ -59,3 +59,16 @@ std::string Differences(const WideTree& actual, const WideTree& expected)
         if (!expected.count(entry.first)) lines += "unexpected " + Utf8Of(entry.first) + "\n";
     return lines;
 }
+
+void WideWorld::RoundTripThroughWindow()
+{
+    const WideTree account = SnapshotWideTree(WideAccount());
+    StartWindow();
+    const std::string backup = backups_ + "\\12345.qq";
+    ASSERT_EQ(BackupFromWindow(backup, false), kBackupDone);
+    EXPECT_EQ(Differences(Unpacked(backup), account), "");
+    EmptyAccount();
+    EXPECT_EQ(RestoreFromWindow(backup), kRestoreDone);
+    EXPECT_EQ(Differences(SnapshotWideTree(WideAccount()), account), "");
+    CloseWindowAndWait();
+}

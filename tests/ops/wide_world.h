@@ -17,6 +17,9 @@ protected:
     std::string RestoreFromWindow(const std::string& path);
     // The program opened with the backup's path, no window: its one message.
     std::string RestoreFromCommandLine(const std::string& path) { return RunToMessage("\"" + path + "\""); }
+    // An unticked backup of the account through a new window, the account emptied, and the backup
+    // restored through the same window: both come out as the account was; the window closed.
+    void RoundTripThroughWindow();
     // What Python's zipfile unpacks from a backup: the account folder's tree.
     WideTree Unpacked(const std::string& backup);
 

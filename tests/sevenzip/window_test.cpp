@@ -71,12 +71,7 @@ protected:
         if (!info.hProcess) return "<not started>";
         program_.process = info.hProcess;
         program_.pid = GetProcessId(info.hProcess);
-        std::string text = NextMessage();
-        DWORD code = 1;
-        EXPECT_TRUE(WaitForExit(program_, 20000, &code));
-        EXPECT_EQ(code, 0u);
-        CloseProgram(program_);
-        return text;
+        return MessageThenExit();
     }
     HWND WaitForStep(const std::string& step, DWORD timeoutMs = 60000)
     {
@@ -188,15 +183,7 @@ TEST_F(SevenZipWorld, ACancelledBackupEnds7ZipAndLeavesNothing)
 TEST_F(SevenZipWorld, SevenZipRecordedOnlyInThe64BitViewDoesTheJobs)
 {
     keys_.Record(SevenZipRecord::MachinePath64Only, SevenZipFolder() + "\\");
-    const WideTree account = SnapshotWideTree(WideAccount());
-    StartWindow();
-    const std::string backup = backups_ + "\\12345.qq";
-    ASSERT_EQ(BackupFromWindow(backup, false), kBackupDone);
-    EXPECT_EQ(Differences(Unpacked(backup), account), "");
-    EmptyAccount();
-    EXPECT_EQ(RestoreFromWindow(backup), kRestoreDone);
-    EXPECT_EQ(Differences(SnapshotWideTree(WideAccount()), account), "");
-    CloseWindowAndWait();
+    ASSERT_NO_FATAL_FAILURE(RoundTripThroughWindow());
 }
 
 TEST_F(SevenZipWorld, WinRarStillPacksWhenBothAreRecorded)
