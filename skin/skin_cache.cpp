@@ -82,7 +82,7 @@ HBITMAP Compose(SkinPicture picture, int set, int frame, int frameCount, int tar
 HBITMAP Shrink(HBITMAP large, int width, int height, int targetWidth, int targetHeight)
 {
     DIBSECTION from = {};
-    if (!GetObjectA(large, sizeof from, &from) || from.dsBm.bmBits == nullptr) return nullptr;
+    if (!GetObjectW(large, sizeof from, &from) || from.dsBm.bmBits == nullptr) return nullptr;
     const DWORD* source = static_cast<const DWORD*>(from.dsBm.bmBits);
     void* bits = nullptr;
     HBITMAP bitmap = MakeSection(targetWidth, targetHeight, 32, &bits);
@@ -145,13 +145,13 @@ HFONT CaptionFont(int dpi)
 {
     if (captionFont && captionFontDpi != dpi) ForgetCaptionFont();
     if (captionFont == nullptr) {
-        NONCLIENTMETRICSA metrics = {};
+        NONCLIENTMETRICSW metrics = {};
         metrics.cbSize = sizeof metrics;
-        SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+        SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
         // The system's caption font is made for the system DPI: the same points at this one.
         int system = SystemDpiOf();
         if (dpi != system) metrics.lfCaptionFont.lfHeight = MulDiv(metrics.lfCaptionFont.lfHeight, dpi, system);
-        captionFont = CreateFontIndirectA(&metrics.lfCaptionFont);
+        captionFont = CreateFontIndirectW(&metrics.lfCaptionFont);
         captionFontDpi = dpi;
     }
     return captionFont;

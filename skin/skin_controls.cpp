@@ -10,16 +10,16 @@ void ParentBackground(HWND control, HDC dc, const RECT& client)
     FillBackground(dc, client, OffsetInRoot(control), DpiOf(control));
 }
 
-void TextOf(HWND window, char* text, int size)
+void TextOf(HWND window, wchar_t* text, int size)
 {
     text[0] = 0;
-    GetWindowTextA(window, text, size);
+    GetWindowTextW(window, text, size);
 }
 
 void PaintPushButton(HWND button, HDC dc, const RECT& client)
 {
     SkinnedWindow* skinned = FindSkinned(button);
-    LRESULT state = SendMessageA(button, BM_GETSTATE, 0, 0);
+    LRESULT state = SendMessageW(button, BM_GETSTATE, 0, 0);
     ButtonLook look = !IsWindowEnabled(button)      ? ButtonDisabled
                       : (state & BST_PUSHED)        ? ButtonPressed
                       : skinned && skinned->hot     ? ButtonHot
@@ -29,15 +29,15 @@ void PaintPushButton(HWND button, HDC dc, const RECT& client)
                                               ButtonTextDisabled};
     ParentBackground(button, dc, client);
     DrawPicture(dc, ButtonPicture, look, ButtonFrames, client, kButtonEdge, DpiOf(button));
-    char text[256];
-    TextOf(button, text, sizeof text);
+    wchar_t text[256];
+    TextOf(button, text, 256);
     RECT place = client;
     if (look == ButtonPressed) OffsetRect(&place, 1, 1);
     HGDIOBJ old = SelectObject(dc, FontOf(button));
     SetTextColor(dc, SkinColourOf(kTextColours[look]));
-    DWORD style = GetWindowLongA(button, GWL_STYLE);
+    DWORD style = GetWindowLongW(button, GWL_STYLE);
     UINT format = DT_CENTER | (style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER);
-    DrawTextA(dc, text, -1, &place, format);
+    DrawTextW(dc, text, -1, &place, format);
     SelectObject(dc, old);
 }
 
@@ -45,10 +45,10 @@ void PaintCheckBox(HWND box, HDC dc, const RECT& client)
 {
     SkinnedWindow* skinned = FindSkinned(box);
     bool enabled = IsWindowEnabled(box) != FALSE;
-    bool checked = SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    bool checked = SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
     COLORREF colour = ParentTextColour(box);
     ParentBackground(box, dc, client);
-    DWORD style = GetWindowLongA(box, GWL_STYLE);
+    DWORD style = GetWindowLongW(box, GWL_STYLE);
     bool rightBox = (style & BS_LEFTTEXT) != 0;
     int dpi = DpiOf(box), size = AtDpi(kCheckSize, dpi), space = AtDpi(4, dpi);
     int top = (client.bottom - size) / 2;
@@ -57,18 +57,18 @@ void PaintCheckBox(HWND box, HDC dc, const RECT& client)
     int frame = (checked ? 3 : 0) + (!enabled ? 2 : skinned && skinned->hot ? 1 : 0);
     DrawPicture(dc, CheckPicture, frame, CheckFrames, glyph, 0, dpi);
 
-    char text[256];
-    TextOf(box, text, sizeof text);
+    wchar_t text[256];
+    TextOf(box, text, 256);
     RECT place = client;
     if (rightBox) place.right = glyph.left - space;
     else place.left = glyph.right + space;
     HGDIOBJ old = SelectObject(dc, FontOf(box));
     SetTextColor(dc, enabled ? colour : SkinColourOf(CheckTextDisabled));
     UINT format = style & BS_MULTILINE ? DT_WORDBREAK : DT_SINGLELINE | DT_VCENTER;
-    DrawTextA(dc, text, -1, &place, format);
+    DrawTextW(dc, text, -1, &place, format);
     if (GetFocus() == box && text[0]) {
         RECT measured = place;
-        DrawTextA(dc, text, -1, &measured, format | DT_CALCRECT);
+        DrawTextW(dc, text, -1, &measured, format | DT_CALCRECT);
         int height = measured.bottom - measured.top;
         if (!(style & BS_MULTILINE)) OffsetRect(&measured, 0, (client.bottom - height) / 2 - measured.top);
         InflateRect(&measured, 1, 1);
@@ -83,9 +83,9 @@ void PaintLabel(HWND label, HDC dc, const RECT& client)
 {
     COLORREF colour = ParentTextColour(label);
     ParentBackground(label, dc, client);
-    char text[1024];
-    TextOf(label, text, sizeof text);
-    DWORD style = GetWindowLongA(label, GWL_STYLE);
+    wchar_t text[1024];
+    TextOf(label, text, 1024);
+    DWORD style = GetWindowLongW(label, GWL_STYLE);
     UINT format = DT_EXPANDTABS;
     switch (style & SS_TYPEMASK) {
     case SS_CENTER: format |= DT_CENTER | DT_WORDBREAK; break;
@@ -98,7 +98,7 @@ void PaintLabel(HWND label, HDC dc, const RECT& client)
     HGDIOBJ old = SelectObject(dc, FontOf(label));
     SetTextColor(dc, IsWindowEnabled(label) ? colour : SkinColourOf(CheckTextDisabled));
     RECT place = client;
-    DrawTextA(dc, text, -1, &place, format);
+    DrawTextW(dc, text, -1, &place, format);
     SelectObject(dc, old);
 }
 
@@ -106,7 +106,7 @@ void PaintCombo(HWND combo, HDC dc, const RECT& client)
 {
     SkinnedWindow* skinned = FindSkinned(combo);
     bool enabled = IsWindowEnabled(combo) != FALSE;
-    bool dropped = SendMessageA(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
+    bool dropped = SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0) != 0;
     bool focused = GetFocus() == combo;
     FillColour(dc, client, ComboFace);
     OutlineColour(dc, client, !enabled ? EditBorderDisabled : focused ? ComboBorderFocused : ComboBorder);
@@ -118,21 +118,21 @@ void PaintCombo(HWND combo, HDC dc, const RECT& client)
     RECT place = {inset, inset, arrow.left - 1, client.bottom - inset};
     bool marked = focused && !dropped;
     if (marked) FillColour(dc, place, ComboSelectedFace);
-    LRESULT selected = SendMessageA(combo, CB_GETCURSEL, 0, 0);
-    char text[512] = {};
-    if (selected != CB_ERR && SendMessageA(combo, CB_GETLBTEXTLEN, selected, 0) < static_cast<LRESULT>(sizeof text))
-        SendMessageA(combo, CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(text));
+    LRESULT selected = SendMessageW(combo, CB_GETCURSEL, 0, 0);
+    wchar_t text[512] = {};
+    if (selected != CB_ERR && SendMessageW(combo, CB_GETLBTEXTLEN, selected, 0) < 512)
+        SendMessageW(combo, CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(text));
     HGDIOBJ old = SelectObject(dc, FontOf(combo));
     SetTextColor(dc, SkinColourOf(!enabled ? CheckTextDisabled : marked ? ComboSelectedText : ComboText));
     place.left += inset;
-    DrawTextA(dc, text, -1, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawTextW(dc, text, -1, &place, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, old);
 }
 
 void PaintEditBorder(HWND edit)
 {
-    DWORD exStyle = GetWindowLongA(edit, GWL_EXSTYLE);
-    if (!(exStyle & WS_EX_CLIENTEDGE) && !(GetWindowLongA(edit, GWL_STYLE) & WS_BORDER)) return;
+    DWORD exStyle = GetWindowLongW(edit, GWL_EXSTYLE);
+    if (!(exStyle & WS_EX_CLIENTEDGE) && !(GetWindowLongW(edit, GWL_STYLE) & WS_BORDER)) return;
     HDC dc = GetWindowDC(edit);
     RECT whole;
     GetWindowRect(edit, &whole);

@@ -35,7 +35,7 @@ void OutlineColour(HDC dc, const RECT& area, SkinColour colour) { FrameRect(dc, 
 
 HFONT FontOf(HWND window)
 {
-    HFONT font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
+    HFONT font = reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0));
     return font ? font : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
@@ -65,6 +65,6 @@ COLORREF ParentTextColour(HWND control)
 {
     HDC dc = QuestionDC();
     SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-    SendMessageA(GetParent(control), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
+    SendMessageW(GetParent(control), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(control));
     return GetTextColor(dc);
 }

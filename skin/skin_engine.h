@@ -80,7 +80,8 @@ COLORREF ParentTextColour(HWND control);
 enum SkinKind { FrameKind, PushButtonKind, CheckBoxKind, LabelKind, EditKind, ComboKind };
 struct SkinnedWindow {
     HWND hwnd;
-    WNDPROC original;
+    WNDPROC original;     // as SetWindowLongPtrW gave it: called through CallWindowProcW
+    bool ansi;            // an ANSI window before we subclassed it, given back as one
     SkinKind kind;
     bool skinFrame;       // FrameKind: the caption and border are ours
     bool hot;             // the mouse is over it

@@ -28,7 +28,7 @@ FrameLayout LayOut(HWND window)
                      origin.y - outer.top + inner.bottom};
     int border = layout.height - layout.client.bottom;
     layout.caption = {layout.client.left, border, layout.width - (layout.width - layout.client.right), layout.client.top};
-    DWORD style = GetWindowLongA(window, GWL_STYLE);
+    DWORD style = GetWindowLongW(window, GWL_STYLE);
     int top = (layout.caption.top + layout.caption.bottom - buttonHeight) / 2;
     int right = layout.caption.right - gap;
     if (style & WS_SYSMENU) {
@@ -52,10 +52,10 @@ int CaptionButtonAt(HWND window, POINT screen)
 
 HICON SmallIcon(HWND window)
 {
-    HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
-    if (!icon) icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICONSM));
-    if (!icon) icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, ICON_BIG, 0));
-    if (!icon) icon = reinterpret_cast<HICON>(GetClassLongPtrA(window, GCLP_HICON));
+    HICON icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_SMALL, 0));
+    if (!icon) icon = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICONSM));
+    if (!icon) icon = reinterpret_cast<HICON>(SendMessageW(window, WM_GETICON, ICON_BIG, 0));
+    if (!icon) icon = reinterpret_cast<HICON>(GetClassLongPtrW(window, GCLP_HICON));
     return icon;
 }
 
@@ -78,7 +78,7 @@ void DrawFrame(SkinnedWindow* skinned, HDC dc, const FrameLayout& layout)
 
     RECT text = layout.caption;
     text.left += space;
-    if (GetWindowLongA(window, GWL_STYLE) & WS_SYSMENU) {
+    if (GetWindowLongW(window, GWL_STYLE) & WS_SYSMENU) {
         if (HICON icon = SmallIcon(window)) {
             int size = MetricAtDpi(SM_CXSMICON, dpi);
             DrawIconEx(dc, text.left, (text.top + text.bottom - size) / 2, icon, size, size, 0, nullptr, DI_NORMAL);
@@ -88,12 +88,12 @@ void DrawFrame(SkinnedWindow* skinned, HDC dc, const FrameLayout& layout)
     text.right = (IsRectEmpty(&layout.minimise) ? layout.close.left : layout.minimise.left) - space;
     if (IsRectEmpty(&layout.close)) text.right = layout.caption.right - space;
 
-    char title[256] = {};
-    GetWindowTextA(window, title, sizeof title);
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
     HGDIOBJ oldFont = SelectObject(dc, CaptionFont(dpi));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, SkinColourOf(active ? CaptionTextActive : CaptionTextInactive));
-    DrawTextA(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+    DrawTextW(dc, title, -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, oldFont);
 
     DrawCaptionButton(dc, layout.close, 0, HTCLOSE, skinned);
@@ -110,7 +110,7 @@ void TrackCaptionButton(SkinnedWindow* skinned, int hit)
     bool inside = true;
     for (;;) {
         MSG message;
-        if (!GetMessageA(&message, nullptr, 0, 0)) {
+        if (!GetMessageW(&message, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(message.wParam));
             inside = false;
             break;
@@ -133,7 +133,7 @@ void TrackCaptionButton(SkinnedWindow* skinned, int hit)
             break;
         }
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
         if (GetCapture() != window) {
             inside = false;
             break;
@@ -143,7 +143,7 @@ void TrackCaptionButton(SkinnedWindow* skinned, int hit)
     if (!IsWindow(window)) return;
     skinned->pressedButton = 0;
     PaintFrame(skinned);
-    if (inside) SendMessageA(window, WM_SYSCOMMAND, hit == HTCLOSE ? SC_CLOSE : SC_MINIMIZE, 0);
+    if (inside) SendMessageW(window, WM_SYSCOMMAND, hit == HTCLOSE ? SC_CLOSE : SC_MINIMIZE, 0);
 }
 
 // The client area inside the skin's frame and caption at the window's DPI.

@@ -16,7 +16,7 @@ const LateCalls& Late()
 {
     if (!late.bound) {
         late.bound = true;
-        if (HMODULE user = GetModuleHandleA("user32.dll")) {
+        if (HMODULE user = GetModuleHandleW(L"user32.dll")) {
             late.dpiForSystem = reinterpret_cast<UINT(WINAPI*)()>(
                 reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForSystem")));
             late.dpiForWindow = reinterpret_cast<UINT(WINAPI*)(HWND)>(

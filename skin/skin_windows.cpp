@@ -11,18 +11,18 @@ DWORD skinnedThread;
 SkinnedWindow windows[kMaxWindows];  // fixed places: a nested creation never moves an entry
 int windowsUsed;                      // entries past this one have never been taken
 
-bool ClassIs(HWND window, const char* name)
+bool ClassIs(HWND window, const wchar_t* name)
 {
-    char className[64] = {};
-    GetClassNameA(window, className, sizeof className);
-    return lstrcmpiA(className, name) == 0;
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    return lstrcmpiW(className, name) == 0;
 }
 
 // Message boxes and file dialogs keep the system's look: we never learn their inner controls.
 bool InsideDialog(HWND window)
 {
     for (HWND at = window; at != nullptr; at = GetParent(at))
-        if (ClassIs(at, "#32770")) return true;
+        if (ClassIs(at, L"#32770")) return true;
     return false;
 }
 
@@ -38,7 +38,7 @@ bool KindOf(HWND window, HWND parent, DWORD style, DWORD exStyle, bool hasMenu, 
     // A control is ours only where the window around it is.
     SkinnedWindow* root = FindSkinned(GetAncestor(parent ? parent : window, GA_ROOT));
     if (root == nullptr || root->kind != FrameKind) return false;
-    if (ClassIs(window, "Button")) {
+    if (ClassIs(window, L"Button")) {
         if (style & (BS_BITMAP | BS_ICON)) return false;
         switch (style & BS_TYPEMASK) {
         case BS_PUSHBUTTON:
@@ -48,7 +48,7 @@ bool KindOf(HWND window, HWND parent, DWORD style, DWORD exStyle, bool hasMenu, 
         default: return false;
         }
     }
-    if (ClassIs(window, "Static")) {
+    if (ClassIs(window, L"Static")) {
         switch (style & SS_TYPEMASK) {
         case SS_LEFT: case SS_CENTER: case SS_RIGHT: case SS_LEFTNOWORDWRAP: case SS_SIMPLE:
             *kind = LabelKind;
@@ -56,26 +56,35 @@ bool KindOf(HWND window, HWND parent, DWORD style, DWORD exStyle, bool hasMenu, 
         default: return false;
         }
     }
-    if (ClassIs(window, "Edit")) {
+    if (ClassIs(window, L"Edit")) {
         *kind = EditKind;
-        return !(style & (WS_VSCROLL | WS_HSCROLL)) && !ClassIs(parent ? parent : GetParent(window), "ComboBox");
+        return !(style & (WS_VSCROLL | WS_HSCROLL)) && !ClassIs(parent ? parent : GetParent(window), L"ComboBox");
     }
-    if (ClassIs(window, "ComboBox")) {
+    if (ClassIs(window, L"ComboBox")) {
         *kind = ComboKind;
         return (style & 3) == CBS_DROPDOWNLIST;
     }
     return false;
 }
 
+// The window's own procedure back, an ANSI window as an ANSI one (the W call would leave it a
+// Unicode window); no text passes through this call.
+void GiveBack(const SkinnedWindow& entry)
+{
+    LONG_PTR original = reinterpret_cast<LONG_PTR>(entry.original);
+    if (entry.ansi) SetWindowLongPtrA(entry.hwnd, GWLP_WNDPROC, original);
+    else SetWindowLongPtrW(entry.hwnd, GWLP_WNDPROC, original);
+}
+
 LRESULT CALLBACK SkinnedProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     SkinnedWindow* skinned = FindSkinned(window);
-    if (skinned == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+    if (skinned == nullptr) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         WNDPROC original = skinned->original;
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
+        GiveBack(*skinned);
         skinned->hwnd = nullptr;
-        return CallWindowProcA(original, window, message, wParam, lParam);
+        return CallWindowProcW(original, window, message, wParam, lParam);
     }
     return skinned->kind == FrameKind ? FrameMessage(skinned, message, wParam, lParam)
                                       : ControlMessage(skinned, message, wParam, lParam);
@@ -91,10 +100,12 @@ void Skin(HWND window, HWND parent, DWORD style, DWORD exStyle, bool hasMenu)
         if (entry.hwnd != nullptr) continue;
         if (i >= windowsUsed) windowsUsed = i + 1;
         bool active = kind == FrameKind && GetActiveWindow() == window;
-        entry = SkinnedWindow{window, nullptr, kind, skinFrame, false, active, 0, 0, 0};
+        entry = SkinnedWindow{window, nullptr, !IsWindowUnicode(window), kind, skinFrame, false, active, 0, 0, 0};
         if (kind == FrameKind) entry.dpi = DpiOf(window);
+        // A wide procedure makes the window a Unicode one while skinned: no text set on it or read
+        // from it passes through the code page.
         entry.original = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinnedProc)));
+            SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SkinnedProc)));
         if (entry.original == nullptr) entry.hwnd = nullptr;
         return;
     }
@@ -102,8 +113,9 @@ void Skin(HWND window, HWND parent, DWORD style, DWORD exStyle, bool hasMenu)
 
 void SkinExisting(HWND window)
 {
-    Skin(window, GetParent(window), GetWindowLongA(window, GWL_STYLE), GetWindowLongA(window, GWL_EXSTYLE),
-         GetMenu(window) != nullptr && !(GetWindowLongA(window, GWL_STYLE) & WS_CHILD));
+    DWORD style = GetWindowLongW(window, GWL_STYLE);
+    Skin(window, GetParent(window), style, GetWindowLongW(window, GWL_EXSTYLE),
+         GetMenu(window) != nullptr && !(style & WS_CHILD));
     // A window made before the skin has the system's frame: ours may take another size.
     SkinnedWindow* skinned = FindSkinned(window);
     if (skinned && skinned->kind == FrameKind && FrameNeedsOurSize(skinned))
@@ -132,7 +144,7 @@ BOOL CALLBACK SkinTopLevel(HWND window, LPARAM)
 LRESULT CALLBACK CreateHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HCBT_CREATEWND) {
-        const CREATESTRUCTA* create = reinterpret_cast<CBT_CREATEWNDA*>(lParam)->lpcs;
+        const CREATESTRUCTW* create = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
         HWND window = reinterpret_cast<HWND>(wParam);
         bool hasMenu = !(create->style & WS_CHILD) && create->hMenu != nullptr;
         Skin(window, create->hwndParent, create->style, create->dwExStyle, hasMenu);
@@ -146,8 +158,8 @@ void Unskin()
         SkinnedWindow& entry = windows[i];
         if (entry.hwnd == nullptr) continue;
         // Give the window back only where nobody subclassed it after us.
-        if (GetWindowLongPtrA(entry.hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SkinnedProc)) {
-            SetWindowLongPtrA(entry.hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(entry.original));
+        if (GetWindowLongPtrW(entry.hwnd, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(SkinnedProc)) {
+            GiveBack(entry);
             RedrawWindow(entry.hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
         }
         entry.hwnd = nullptr;
@@ -166,7 +178,7 @@ SkinnedWindow* FindSkinned(HWND window)
 
 LRESULT CallOriginal(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return CallWindowProcA(skinned->original, skinned->hwnd, message, wParam, lParam);
+    return CallWindowProcW(skinned->original, skinned->hwnd, message, wParam, lParam);
 }
 
 void TrackMouseLeave(HWND window, bool nonClient)
@@ -181,7 +193,7 @@ extern "C" int __stdcall SkinH_AttachRes(const void* image, unsigned length, con
     if (checked != SkinAttached) return checked;
     LoadSkin(static_cast<const unsigned char*>(image), length);
     if (createHook == nullptr) {
-        createHook = SetWindowsHookExA(WH_CBT, CreateHookProc, instance, GetCurrentThreadId());
+        createHook = SetWindowsHookExW(WH_CBT, CreateHookProc, instance, GetCurrentThreadId());
         if (createHook == nullptr) {
             FreeSkin();
             return SkinNoHook;

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the 32-bit skin engine DLL as a file: i386 machine, the one undecorated export
-# SkinH_AttachRes, which removes its six 32-bit arguments (ret 0x18), and no runtime DLLs of
-# the compiler. Takes candidate paths; checks the first 32-bit one; 77 (skipped) when none is built.
+# SkinH_AttachRes, which removes its six 32-bit arguments (ret 0x18), no runtime DLLs of the
+# compiler, and no ANSI calls. Takes candidate paths; checks the first 32-bit one; 77 (skipped) when none is built.
 set -u
 export LC_ALL=C  # the tools must not answer in the test locale
 dll=""
@@ -35,4 +35,11 @@ check "stdcall with 24 bytes of arguments" 'grep -q "ret *\$0x18" <<<"$first_ret
 imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$private" | tr 'A-Z' 'a-z' | sort -u)
 echo "imports: $(echo $imports)"
 check "only Windows' own DLLs" '! grep -Evq "^(kernel32|user32|gdi32|msimg32|msvcrt)\.dll$" <<<"$imports"'
+
+# Every text is UTF-16: no ANSI form of a call is imported. The one exception gives an ANSI window
+# its own procedure back when the engine is unloaded; no text passes through it.
+functions=$(sed -n '/DLL Name:/,/^$/ s/^\s*[0-9a-f]\+\s\+[0-9]\+\s\+\([A-Za-z_][A-Za-z0-9_]*\)$/\1/p' <<<"$private")
+ansi=$(grep -E '[a-z0-9]A$' <<<"$functions" | grep -Evx 'SetWindowLong(Ptr)?A' || true)
+echo "ANSI calls imported: ${ansi:-none}"
+check "no ANSI calls" '[ -n "$functions" ] && [ -z "$ansi" ]'
 exit $fail

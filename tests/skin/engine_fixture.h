@@ -28,6 +28,7 @@ class SkinEngine : public ::testing::Test {
 protected:
     HMODULE engine = nullptr;
     AttachFunction attach = nullptr;
+    SampleTexts texts = SampleTexts::Ansi;  // how the sample window is made
     SampleWindow sample;
 
     void SetUp() override
@@ -54,7 +55,8 @@ protected:
     {
         char name[64] = {};
         GetClassNameA(window, name, sizeof name);
-        if (IsWindowVisible(window) || !lstrcmpA(name, "SkinSampleWindow") || !lstrcmpA(name, "#32770"))
+        if (IsWindowVisible(window) || !lstrcmpA(name, kAnsiSampleClass) || !lstrcmpA(name, kWideSampleClass) ||
+            !lstrcmpA(name, "#32770"))
             DestroyWindow(window);
         return TRUE;
     }
@@ -62,7 +64,7 @@ protected:
     // A new sample window, in front and painted.
     ::testing::AssertionResult MakeSample()
     {
-        sample = CreateSampleWindow();
+        sample = CreateSampleWindow(texts);
         if (!BringToFront(sample.window)) return ::testing::AssertionFailure() << "the sample window is not in front";
         PaintNow(sample.window);
         return ::testing::AssertionSuccess();

@@ -110,14 +110,23 @@ TEST_F(SkinEngine, RestylesExistingAndLaterWindowsButLeavesDialogsAlone)
     DestroyWindow(later);
 }
 
+std::vector<bool> UnicodeWindows(const std::vector<HWND>& windows)
+{
+    std::vector<bool> unicode;
+    for (HWND window : windows) unicode.push_back(IsWindowUnicode(window) != FALSE);
+    return unicode;
+}
+
 TEST_F(SkinEngine, UnloadingGivesTheWindowsTheirProceduresBack)
 {
     std::vector<LONG_PTR> before = Procs();
+    std::vector<bool> unicodeBefore = UnicodeWindows(All());
     ASSERT_EQ(Attach(), 0);
     ASSERT_NE(Procs(), before);
     FreeLibrary(engine);
     engine = nullptr;
     EXPECT_EQ(Procs(), before);
+    EXPECT_EQ(UnicodeWindows(All()), unicodeBefore) << "an ANSI window is given back as one";
     // The windows still paint and answer, with their own procedures.
     RedrawWindow(sample.window, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
     EXPECT_TRUE(PaintNow(sample.window));
@@ -213,6 +222,39 @@ TEST_F(SkinEngine, ScreenshotsDifferInTheSkinnedAreasAndTheTextsStay)
     COLORREF corner = skinned.At(hint.right - 2, hint.bottom - 2);
     EXPECT_EQ(corner, skinned.At(hint.right + 2, hint.bottom - 2));
     EXPECT_NE(corner, plain.At(hint.right - 2, hint.bottom - 2));
+}
+
+// The sample window as a program of UTF-16 texts makes it: W class, W controls, wide texts.
+class SkinEngineWide : public SkinEngine {
+protected:
+    SkinEngineWide() { texts = SampleTexts::Wide; }
+};
+
+// What is set on a skinned window after the attach reaches it whole: subclassed through ANSI calls,
+// a window of wide texts would become an ANSI one, and every text would pass the code page.
+TEST_F(SkinEngineWide, SkinnedWindowsKeepTextsTheCodePageCannotSpell)
+{
+    // Hangul, a Latin letter with a diaeresis and an emoji: none of them is in the Chinese code page.
+    const wchar_t kOutside[] = L"백업 📦 Zoë";
+    std::vector<LONG_PTR> before = Procs();
+    ASSERT_EQ(Attach(), 0);
+    ASSERT_NE(Procs(), before);
+    for (HWND window : All()) {
+        SCOPED_TRACE(GetDlgCtrlID(window));
+        EXPECT_TRUE(IsWindowUnicode(window));
+        if (window == sample.combo) {
+            ASSERT_EQ(SendMessageW(window, CB_INSERTSTRING, 0, reinterpret_cast<LPARAM>(kOutside)), 0);
+            wchar_t item[64] = {};
+            ASSERT_LT(SendMessageW(window, CB_GETLBTEXTLEN, 0, 0), 64);
+            SendMessageW(window, CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(item));
+            EXPECT_STREQ(item, kOutside);
+            continue;
+        }
+        ASSERT_TRUE(SetWindowTextW(window, kOutside));
+        wchar_t text[64] = {};
+        GetWindowTextW(window, text, 64);
+        EXPECT_STREQ(text, kOutside);
+    }
 }
 
 }  // namespace

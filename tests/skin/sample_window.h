@@ -12,9 +12,20 @@ struct SampleWindow {
          hint = nullptr;
 };
 
-const COLORREF kHintRed = RGB(255, 0, 0);
+// How the window and its controls are made: Ansi as the program made them so far (the texts in
+// the code page), Wide through the W calls with UTF-16 texts, a Chinese title and item, and one
+// font whatever the code page, so that the window looks the same under every code page.
+enum class SampleTexts { Ansi, Wide };
 
-SampleWindow CreateSampleWindow();  // shown and sent to the foreground, at a fixed place
+const COLORREF kHintRed = RGB(255, 0, 0);
+extern const char kAnsiSampleClass[];
+extern const char kWideSampleClass[];
+extern const wchar_t kWideSampleTitle[];
+extern const wchar_t kWideSampleItem[];  // the wide window's first item, the one selected
+
+// Shown and sent to the foreground, at a fixed place.
+SampleWindow CreateSampleWindow(SampleTexts texts = SampleTexts::Ansi);
+const wchar_t* SampleText(int id);  // the text a control was made with
 int ClicksOf(int id);               // BN_CLICKED notices the window received for that control
 void ResetClicks();
 bool SampleWindowDestroyed();
@@ -27,9 +38,9 @@ bool PumpUntil(Condition condition, DWORD timeoutMs)
     DWORD start = GetTickCount();
     for (;;) {
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             TranslateMessage(&message);
-            DispatchMessageA(&message);
+            DispatchMessageW(&message);
         }
         if (condition()) return true;
         if (GetTickCount() - start >= timeoutMs) return false;
