@@ -1,7 +1,8 @@
 // Folders the code page cannot spell, each in the code page that lacks it: QQ's data folder, the
 // Windows user's name (Documents and Temp), the backup folder and the program's own folder.
-// Through the real window and as the shell opens a backup: the backup and both restores give the
-// account back byte for byte, nothing is written into a folder the code page would spell the same,
+// Through the real window and as the shell opens a backup: a restore from the window, of a backup
+// the stand-in archiver made, and one of the program's own backup as the shell opens it, each give
+// the account back byte for byte, nothing is written into a folder the code page would spell the same,
 // and a restore refused for its file names that file.
 #include "expected_texts.h"
 #include "unicode_world.h"
@@ -38,6 +39,8 @@ const WideEntries kAccount = {
     {L"Note\\备忘 😀.txt", "note"},
     {L"Note\\empty\\", ""},
 };
+
+void PrintTo(const PathCase& c, std::ostream* out) { *out << c.name; }
 
 class OutsideTheCodePage : public UnicodeWorld, public ::testing::WithParamInterface<PathCase> {
 protected:
@@ -88,6 +91,8 @@ TEST_P(OutsideTheCodePage, BackupAndRestoresGiveTheAccountBackAndTouchNoLookAlik
     MakeWideTree(At(c.backups), {});
     MakeWideTree(Account(), kAccount);
     const WideTree account = SnapshotWideTree(Account());
+    // A backup the program did not make: the restore is tried even when the program's backup fails.
+    const std::wstring made = MakeBackup(Account(), At(c.backups) + L"\\10001 made.qq");
 
     StartWindow(exe, Environment());
     EXPECT_EQ(U8(WideText(Control(FolderBoxId))), U8(DataFolder()));
@@ -110,7 +115,7 @@ TEST_P(OutsideTheCodePage, BackupAndRestoresGiveTheAccountBackAndTouchNoLookAlik
     EXPECT_TRUE(WidePathExists(backup)) << U8(backup);
     EXPECT_EQ(Differences(SnapshotWideTree(Account()), account), "") << "a backup changes nothing in the account";
     ChangeAccount();
-    EXPECT_EQ(U8(RestoreFromWindow(backup)), U8(kRestoreDone));
+    EXPECT_EQ(U8(RestoreFromWindow(made)), U8(kRestoreDone));
     EXPECT_EQ(Differences(SnapshotWideTree(Account()), account), "") << "restored through the window";
     CloseWindowAndWait();
 

@@ -11,7 +11,7 @@ shift 3
 root=$(cd "$(dirname "$0")/../.." && pwd)
 source "$root/tools/wine-env.sh"
 bash "$root/tools/make-locale.sh" "$tree/locales" "$locale"
-export LOCPATH="$tree/locales" LC_ALL="$locale.UTF-8" LANG="$locale.UTF-8"
-# The test checks that its programs really run in this code page.
-export BV_TEST_CODEPAGE=$codepage
-bash "$root/tools/wine-run.sh" "$(bv_wine_loader)" "$@"
+# Set for the test alone (this shell has no use for the locale). The test checks that its programs
+# really run in the code page.
+exec env LOCPATH="$tree/locales" LC_ALL="$locale.UTF-8" LANG="$locale.UTF-8" BV_TEST_CODEPAGE="$codepage" \
+  bash "$root/tools/wine-run.sh" "$(bv_wine_loader)" "$@"

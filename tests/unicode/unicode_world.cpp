@@ -133,18 +133,32 @@ std::wstring UnicodeWorld::MessageThenExit()
     return text;
 }
 
-std::wstring UnicodeWorld::BackupFromWindow(const std::wstring& path)
+std::wstring UnicodeWorld::ThroughFileDialog(int button, const std::wstring& path)
 {
-    ClickButton(Control(BackupButtonId));
-    EXPECT_TRUE(AnswerFileDialogWide(program_.pid, path, kWait));
-    return NextMessage();
+    ClickButton(Control(button));
+    // The dialog, or a message that comes instead of it (no account to back up, say).
+    for (DWORD start = GetTickCount(); GetTickCount() - start < kWait; Sleep(50)) {
+        if (WaitForFileDialog(program_.pid, 0)) {
+            EXPECT_TRUE(AnswerFileDialogWide(program_.pid, path, kWait));
+            return NextMessage();
+        }
+        WideBox box;
+        if (WaitForWideBox(program_.pid, 0, &box)) return NextMessage();
+    }
+    return L"<no file dialog and no message>";
 }
 
-std::wstring UnicodeWorld::RestoreFromWindow(const std::wstring& path)
+std::wstring UnicodeWorld::MakeBackup(const std::wstring& account, const std::wstring& path)
 {
-    ClickButton(Control(RestoreButtonId));
-    EXPECT_TRUE(AnswerFileDialogWide(program_.pid, path, kWait));
-    return NextMessage();
+    const std::wstring zip = Root() + L"\\made.zip";
+    Program archiver = StartWide(L"\"" + Wide(BinPath("standin\\winrar\\WinRAR.exe")) + L"\" a -ep1 -r -iext -- \"" + zip +
+                                 L"\" \"" + account + L"\"", L"");
+    DWORD code = 1;
+    EXPECT_TRUE(WaitForExit(archiver, kWait, &code));
+    CloseProgram(archiver);
+    EXPECT_EQ(code, 0u) << "the stand-in archiver could not pack " << U8(account);
+    EXPECT_TRUE(MoveFileW(zip.c_str(), path.c_str())) << U8(path);
+    return path;
 }
 
 void UnicodeWorld::WaitForHandlerEnd()

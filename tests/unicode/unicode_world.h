@@ -60,9 +60,13 @@ protected:
     std::wstring NextMessage(DWORD timeoutMs = 60000);
     // The message, then the program's end with 0.
     std::wstring MessageThenExit();
-    // Through the window: the button, the file dialog answered (a new file), the message after.
-    std::wstring BackupFromWindow(const std::wstring& path);
-    std::wstring RestoreFromWindow(const std::wstring& path);
+    // Through the window: the button, the file dialog answered (a new file), the message after
+    // (or the message that came instead of the dialog).
+    std::wstring ThroughFileDialog(int button, const std::wstring& path);
+    std::wstring BackupFromWindow(const std::wstring& path) { return ThroughFileDialog(BackupButtonId, path); }
+    std::wstring RestoreFromWindow(const std::wstring& path) { return ThroughFileDialog(RestoreButtonId, path); }
+    // A backup of the account packed by the stand-in archiver itself, saved at path.
+    std::wstring MakeBackup(const std::wstring& account, const std::wstring& path);
     // Waits until a button's handler has returned: its dialog gone and the buttons enabled again.
     void WaitForHandlerEnd();
     void CloseWindowAndWait();

@@ -100,11 +100,12 @@ bool WaitForWideBox(DWORD pid, DWORD timeoutMs, WideBox* box)
     for (;;) {
         DWORD spent = GetTickCount() - start;
         MessageBoxInfo found;
-        if (spent >= timeoutMs || !WaitForMessageBox(pid, timeoutMs - spent, &found)) return false;
+        if (!WaitForMessageBox(pid, spent >= timeoutMs ? 0 : timeoutMs - spent, &found)) return false;
         box->hwnd = found.hwnd;
         box->title = WideText(found.hwnd);
         box->text = BoxText(found.hwnd);
         if (!box->text.empty()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
         Sleep(50);  // a box still being built or taken down: looked at again
     }
 }
