@@ -80,7 +80,7 @@ static std::wstring WideEnvironment(const wchar_t* name)
     return length > 0 && length < sizeof value / sizeof value[0] ? std::wstring(value, length) : std::wstring();
 }
 
-// The log's path is read wide, so that it may lie anywhere; the line goes in as UTF-8.
+// The log's path is read wide, so that it may lie anywhere; the line goes in as the bytes it came as.
 static void AppendToLog(const std::string& line)
 {
     std::wstring value = WideEnvironment(L"BRINKVALE_ARCHIVER_LOG");
@@ -123,8 +123,8 @@ static bool EndsWithZip(const std::wstring& path)
 int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int archiveArgument,
                const char* name)
 {
+    AppendToLog(GetCommandLineA());
     std::string line = Utf8CommandLine();
-    AppendToLog(line);
     std::string delay = Environment("BRINKVALE_ARCHIVER_DELAY_MS");
     if (!delay.empty()) Sleep(static_cast<DWORD>(strtoul(delay.c_str(), nullptr, 10)));
     if (Environment("BRINKVALE_ARCHIVER_FAIL") == "1") {
