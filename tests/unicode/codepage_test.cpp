@@ -122,12 +122,8 @@ TEST_F(CodePageTexts, TheMessagesOfTheJobs)
 TEST_F(CodePageTexts, TheProgressWindowAndTheCloseQuestion)
 {
     SetUpMachine();
-    const std::wstring backup = At(L"backups\\10001.qq");
     MakeWideTree(At(L"backups"), {});
-    StartWindow(exe_);
-    ASSERT_EQ(U8(BackupFromWindow(backup)), U8(kBackupDone));
-    CloseWindowAndWait();
-
+    const std::wstring backup = MakeBackup(Install() + L"\\Users\\10001", At(L"backups\\10001.qq"));
     const std::wstring goOn = At(L"go-on");
     StartWindow(exe_, {L"BRINKVALE_ARCHIVER_STALL_AFTER=1", L"BRINKVALE_ARCHIVER_STALL_UNTIL=" + goOn});
     ClickButton(Control(RestoreButtonId));
