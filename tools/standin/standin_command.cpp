@@ -42,6 +42,29 @@ bool MatchCommandLine(const std::string& line, const std::vector<CommandForm>& f
     return false;
 }
 
+// The command line is read wide, as the archivers it stands in for read theirs, and matched as
+// UTF-8, whose multi-byte characters hold no quote or blank: a path in any script arrives whole.
+static std::string Utf8CommandLine()
+{
+    const wchar_t* wide = GetCommandLineW();
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+    if (length <= 1) return std::string();
+    std::string line(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide, -1, &line[0], length, nullptr, nullptr);
+    line.pop_back();
+    return line;
+}
+
+static std::wstring WidenUtf8(const std::string& text)
+{
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
 static std::string Environment(const char* name)
 {
     char value[4096];
@@ -100,8 +123,8 @@ static bool EndsWithZip(const std::wstring& path)
 int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int archiveArgument,
                const char* name)
 {
-    std::string line = GetCommandLineA();
-    AppendToLog(line);
+    AppendToLog(GetCommandLineA());
+    std::string line = Utf8CommandLine();
     std::string delay = Environment("BRINKVALE_ARCHIVER_DELAY_MS");
     if (!delay.empty()) Sleep(static_cast<DWORD>(strtoul(delay.c_str(), nullptr, 10)));
     if (Environment("BRINKVALE_ARCHIVER_FAIL") == "1") {
@@ -111,12 +134,12 @@ int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int ar
 
     StandInJob job;
     if (!MatchCommandLine(line, forms, &job)) {
-        Complain(name, L"command line not understood: " + WidenAnsi(line));
+        Complain(name, L"command line not understood: " + WidenUtf8(line));
         return ExitBadCommand;
     }
-    // Each path is widened once, here; below, no name passes through the ANSI code page again.
+    // Each path is widened back once, here; no name passes through the ANSI code page.
     int first = job.pack ? archiveArgument : 0, second = job.pack ? sourceArgument : 1;
-    std::wstring archive = WidenAnsi(job.arguments[first]), other = WidenAnsi(job.arguments[second]);
+    std::wstring archive = WidenUtf8(job.arguments[first]), other = WidenUtf8(job.arguments[second]);
     if (job.pack && !EndsWithZip(archive)) {
         Complain(name, L"the archive name must end with .zip: " + archive);
         return ExitBadCommand;

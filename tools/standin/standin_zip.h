@@ -17,7 +17,7 @@ bool PackFolder(const std::wstring& folder, const std::wstring& zipPath, std::ws
 bool UnpackArchive(const std::wstring& zipPath, const std::wstring& destination, std::wstring* error,
                    const std::wstring& dropped = std::wstring());
 
-// A path from the command line, in the ANSI code page, widened once.
+// Bytes in the ANSI code page (a zip entry name without the UTF-8 flag), widened.
 std::wstring WidenAnsi(const std::string& text);
 // The path made absolute (GetFullPathNameW) and put in the long-path form, without separators at
 // its end (but for a drive's root); empty when it has no full form.
