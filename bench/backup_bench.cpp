@@ -329,15 +329,17 @@ double TimeVerification(const std::string& account, const std::string& backup, i
     std::vector<double> samples;
     for (int i = 0; i < rounds; ++i) {
         double start = NowMs();
-        std::vector<TreeItem> packed;
+        PackedFiles files;
         TreeFault fault;
-        bool walked = WalkTree(WidenPath(account), ExcludedFolders(), &packed, &fault);
-        PackedFiles files = IndexPackedFiles(packed);
-        std::vector<TreeItem>().swap(packed);
+        bool walked = WalkTree(
+            WidenPath(account), ExcludedFolders(),
+            [&](const std::wstring& path, bool isFolder, uint64_t size) { AddPackedItem(files, path, isFolder, size); },
+            &fault);
+        SortPackedFiles(files);
         ArchiveCheck check = CheckBackupArchive(backup, [&](const ArchivedItem& item) { MarkArchived(files, item); });
-        const PackedFile* unmatched = FirstUnmatched(files);
+        bool whole = EveryFileArchived(files);
         samples.push_back(NowMs() - start);
-        if (!walked || check.fault != ArchiveFault::None || unmatched)
+        if (!walked || check.fault != ArchiveFault::None || !whole)
             std::fprintf(stderr, "the verification found the backup wanting\n");
     }
     return Median(samples);
