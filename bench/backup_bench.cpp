@@ -523,3 +523,38 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
                idleRestorePings);
     return 0;
 }
+
+int RunPeakBench(const std::string& root, const std::string& account, int rounds)
+{
+    BenchWorld world;
+    if (!EnterWorld(world, root)) return 1;
+    const std::string backups = root + "\\backups";
+    const std::string backup = backups + "\\" + account + ".qq";
+    MakeFolders(backups);
+    double peakMb = 0, dialogMb = 0;
+    for (int ticked = 1; ticked >= 0; --ticked) {
+        Session session;
+        if (!OpenSession(world, ticked, session)) return 1;
+        for (int i = 0; i < rounds; ++i) {
+            DeleteFileA(backup.c_str());
+            double peak = 0, dialogPeak = 0;
+            Pings pings;
+            if (TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak) < 0) return 1;
+            if (peak > peakMb) peakMb = peak;
+            if (dialogPeak > dialogMb) dialogMb = dialogPeak;
+            std::printf("SAMPLE peak_%s peak_ws_mb=%.2f peak_ws_mb_at_dialog_ok=%.2f peak_steps_s_mb=%s\n",
+                        ticked ? "ticked" : "unticked", peak, dialogPeak, pings.peakSteps.c_str());
+            std::fflush(stdout);
+        }
+        CloseWindowAndWait(session.program, session.window);
+    }
+    DeleteFileA(backup.c_str());
+    PrintResult("backup_peak_ws", peakMb, 0, "MB");
+    double bare = BareDialogPeakMb(world, root);
+    PrintResult("bare_dialog_peak_ws", bare, 0, "MB");
+    char line[200];
+    std::snprintf(line, sizeof line, "the program's own peak once the Save dialog had gone: %.1f MB, %.2f× the bare window's",
+                  dialogMb, bare > 0 ? dialogMb / bare : 0.0);
+    PrintNote(line);
+    return 0;
+}

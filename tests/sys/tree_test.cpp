@@ -56,7 +56,9 @@ std::map<std::wstring, std::pair<bool, uint64_t>> AsWritten(const Entries& entri
 // The items a visiting operation hands over, kept in a list.
 TreeVisit Into(std::vector<TreeItem>* items)
 {
-    return [items](const std::wstring& path, bool isFolder, uint64_t size) { items->push_back({path, isFolder, size}); };
+    return [items](const std::wstring& path, bool isFolder, uint64_t size) {
+        items->push_back({path, isFolder, size});
+    };
 }
 
 std::map<std::wstring, std::pair<bool, uint64_t>> Listed(const std::vector<TreeItem>& items)
@@ -115,7 +117,8 @@ TEST_F(TreeOperations, StagingLeavesOutFoldersNamedInAnyLetterCase)
     for (auto it = written.begin(); it != written.end();) it = expected.count(it->first) ? std::next(it) : written.erase(it);
     std::vector<TreeItem> items;
     TreeFault fault;
-    ASSERT_TRUE(StageTreeWithout(source, staging, asked, Into(&items), &fault)) << Utf8Of(fault.path) << " " << fault.error;
+    ASSERT_TRUE(StageTreeWithout(source, staging, asked, Into(&items), &fault))
+        << Utf8Of(fault.path) << " " << fault.error;
     EXPECT_EQ(SnapshotWideTree(staging), expected);
     EXPECT_EQ(Listed(items), written);
     EXPECT_EQ(SnapshotWideTree(source), before);
