@@ -541,7 +541,7 @@ int RunPeakBench(const std::string& root, const std::string& account, int rounds
             Pings pings;
             if (TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak) < 0) return 1;
             if (peak > peakMb) peakMb = peak;
-            if (dialogPeak > dialogMb) dialogMb = dialogPeak;
+            if (i == 0 && dialogPeak > dialogMb) dialogMb = dialogPeak;  // before any job of the session
             std::printf("SAMPLE peak_%s peak_ws_mb=%.2f peak_ws_mb_at_dialog_ok=%.2f peak_steps_s_mb=%s\n",
                         ticked ? "ticked" : "unticked", peak, dialogPeak, pings.peakSteps.c_str());
             std::fflush(stdout);
@@ -553,7 +553,9 @@ int RunPeakBench(const std::string& root, const std::string& account, int rounds
     double bare = BareDialogPeakMb(world, root);
     PrintResult("bare_dialog_peak_ws", bare, 0, "MB");
     char line[200];
-    std::snprintf(line, sizeof line, "the program's own peak once the Save dialog had gone: %.1f MB, %.2f× the bare window's",
+    std::snprintf(line, sizeof line,
+                  "the program's own peak once the Save dialog had gone, before its first backup: %.1f MB, %.2f "
+                  "times the bare window's",
                   dialogMb, bare > 0 ? dialogMb / bare : 0.0);
     PrintNote(line);
     return 0;
