@@ -2,6 +2,7 @@
 // every file of its backup: each file by its name (as the file system compares names) and size.
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 #include "ops/backup_entries.h"
@@ -23,7 +24,9 @@ struct PackedFile {
     uint64_t seen : 2;  // a Difference: None once the archive held it with its size
     PackedFile() : size(0), seen(static_cast<uint64_t>(Difference::Missing)) {}
 };
-using PackedFiles = std::vector<PackedFile>;  // by nameHash once sorted
+// Blocks of a few hundred bytes, never moved as it grows: a vector's doublings would leave its
+// earlier copies behind in the heap, more than the list itself.
+using PackedFiles = std::deque<PackedFile>;  // by nameHash once sorted
 
 uint64_t NameHash(const std::wstring& path);  // of the path as the file system compares names
 // One item of the walk; folders are not compared. Sorted once the walk has ended, before any
