@@ -22,11 +22,11 @@ const wchar_t* const kPictureFolders[] = {L"Image", L"nt_qq\\nt_data\\Pic"};
 
 struct Packing {
     ArchiverKind archiver = ArchiverKind::None;
-    Text source;                  // the folder the archiver packs, as its command line names it
-    std::vector<Text> leftOut;    // folders below it that the archiver itself leaves out
+    Text source;                    // the folder the archiver packs, as its command line names it
+    std::vector<Text> leftOut;      // folders below it that the archiver itself leaves out
     ExcludedFolders walkedWithout;  // the same, as the walk of source leaves them out
-    PackedFiles files;            // every file it packs, a few bytes each
-    uint64_t bytes = 0;           // of those files
+    PackedFiles files;              // every file it packs, a few bytes each
+    uint64_t bytes = 0;             // of those files
 };
 
 BackupOutcome Ended(BackupResult result, const Text& account = Text(), const std::wstring& path = std::wstring(),
