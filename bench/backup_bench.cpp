@@ -329,15 +329,17 @@ double TimeVerification(const std::string& account, const std::string& backup, i
     std::vector<double> samples;
     for (int i = 0; i < rounds; ++i) {
         double start = NowMs();
-        std::vector<TreeItem> packed;
+        PackedFiles files;
         TreeFault fault;
-        bool walked = WalkTree(WidenPath(account), ExcludedFolders(), &packed, &fault);
-        PackedFiles files = IndexPackedFiles(packed);
-        std::vector<TreeItem>().swap(packed);
+        bool walked = WalkTree(
+            WidenPath(account), ExcludedFolders(),
+            [&](const std::wstring& path, bool isFolder, uint64_t size) { AddPackedItem(files, path, isFolder, size); },
+            &fault);
+        SortPackedFiles(files);
         ArchiveCheck check = CheckBackupArchive(backup, [&](const ArchivedItem& item) { MarkArchived(files, item); });
-        const PackedFile* unmatched = FirstUnmatched(files);
+        bool whole = EveryFileArchived(files);
         samples.push_back(NowMs() - start);
-        if (!walked || check.fault != ArchiveFault::None || unmatched)
+        if (!walked || check.fault != ArchiveFault::None || !whole)
             std::fprintf(stderr, "the verification found the backup wanting\n");
     }
     return Median(samples);
@@ -519,5 +521,42 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
                idleBackupPings);
     PrintPings("ping_restore", "the restore, from the Open dialog's OK to the message", restorePings,
                idleRestorePings);
+    return 0;
+}
+
+int RunPeakBench(const std::string& root, const std::string& account, int rounds)
+{
+    BenchWorld world;
+    if (!EnterWorld(world, root)) return 1;
+    const std::string backups = root + "\\backups";
+    const std::string backup = backups + "\\" + account + ".qq";
+    MakeFolders(backups);
+    double peakMb = 0, dialogMb = 0;
+    for (int ticked = 1; ticked >= 0; --ticked) {
+        Session session;
+        if (!OpenSession(world, ticked, session)) return 1;
+        for (int i = 0; i < rounds; ++i) {
+            DeleteFileA(backup.c_str());
+            double peak = 0, dialogPeak = 0;
+            Pings pings;
+            if (TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak) < 0) return 1;
+            if (peak > peakMb) peakMb = peak;
+            if (i == 0 && dialogPeak > dialogMb) dialogMb = dialogPeak;  // before any job of the session
+            std::printf("SAMPLE peak_%s peak_ws_mb=%.2f peak_ws_mb_at_dialog_ok=%.2f peak_steps_s_mb=%s\n",
+                        ticked ? "ticked" : "unticked", peak, dialogPeak, pings.peakSteps.c_str());
+            std::fflush(stdout);
+        }
+        CloseWindowAndWait(session.program, session.window);
+    }
+    DeleteFileA(backup.c_str());
+    PrintResult("backup_peak_ws", peakMb, 0, "MB");
+    double bare = BareDialogPeakMb(world, root);
+    PrintResult("bare_dialog_peak_ws", bare, 0, "MB");
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "the program's own peak once the Save dialog had gone, before its first backup: %.1f MB, %.2f "
+                  "times the bare window's",
+                  dialogMb, bare > 0 ? dialogMb / bare : 0.0);
+    PrintNote(line);
     return 0;
 }

@@ -19,6 +19,9 @@ int RunStartupBench(const std::string& root, const std::string& tag, const std::
 // root holds QQ\Users\<account> (with an Image folder) and noimage\<account>, the same account
 // without Image, made of hard links: what the archiver alone packs for the ticked box.
 int RunBackupBench(const std::string& root, const std::string& account, int rounds);
+// The backups alone (box ticked and unticked, rounds each), for the peak working set against the
+// bare window's after the same Save dialog: nothing timed, no restore.
+int RunPeakBench(const std::string& root, const std::string& account, int rounds);
 struct BenchWorld;
 // The peak working set of the bare window once it has opened the Save dialog a backup opens (and
 // saved into root): what the system's dialog alone costs.

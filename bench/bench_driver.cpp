@@ -2,6 +2,7 @@
 //   bench_driver startup ROOT TAG ROUNDS [before=ENGINE] QQROOT:ACCOUNTS...
 //                                       (TAG "-" for none, else e.g. "menus"; ENGINE another SkinH_EL.dll)
 //   bench_driver backup ROOT ACCOUNT ROUNDS                   (backup unticked and ticked, then restore)
+//   bench_driver peak ROOT ACCOUNT ROUNDS                     (the backups alone, for the peak working set)
 //   bench_driver sevenzip ROOT ACCOUNT ROUNDS SEVENZA         (the same with the real 7-Zip, SEVENZA its 7za.exe)
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +31,9 @@ int main(int argc, char** argv)
         return RunStartupBench(argv[2], tag == "-" ? "" : "_" + tag, sides, std::atoi(argv[4]), beforeEngine);
     }
     if (argc == 5 && mode == "backup") return RunBackupBench(argv[2], argv[3], std::atoi(argv[4]));
+    if (argc == 5 && mode == "peak") return RunPeakBench(argv[2], argv[3], std::atoi(argv[4]));
     if (argc == 6 && mode == "sevenzip") return RunSevenZipBench(argv[2], argv[3], argv[5], std::atoi(argv[4]));
     std::fprintf(stderr, "usage: bench_driver startup ROOT TAG ROUNDS [before=ENGINE] QQROOT:ACCOUNTS... | "
-                         "backup ROOT ACCOUNT ROUNDS | sevenzip ROOT ACCOUNT ROUNDS SEVENZA\n");
+                         "backup ROOT ACCOUNT ROUNDS | peak ROOT ACCOUNT ROUNDS | sevenzip ROOT ACCOUNT ROUNDS SEVENZA\n");
     return 2;
 }

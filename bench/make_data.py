@@ -7,7 +7,7 @@
                               in pictures below Image (incompressible, as pictures are)
   backup/noimage/<account>    the same account without Image, as hard links
 Each part is made again only when its parameters changed.
-usage: make_data.py ROOT MB [START_ACCOUNTS SCAN_ACCOUNTS FILES] [--startup-only | --scan-only | --backup-only | --sevenzip-only]"""
+usage: make_data.py ROOT MB [START_ACCOUNTS SCAN_ACCOUNTS FILES] [--startup-only | --scan-only | --backup-only | --sevenzip-only | --peak-only]"""
 import os
 import random
 import shutil
@@ -121,8 +121,8 @@ def make_account(folder, megabytes, files):
 def main():
     startup_only = "--startup-only" in sys.argv
     scan_only = "--scan-only" in sys.argv
-    # The 7-Zip part times the same backup account as the backup part, and nothing else.
-    backup_only = "--backup-only" in sys.argv or "--sevenzip-only" in sys.argv
+    # The 7-Zip and peak parts use the same backup account as the backup part, and nothing else.
+    backup_only = any(f"--{part}-only" in sys.argv for part in ("backup", "sevenzip", "peak"))
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     root, megabytes = args[0], int(args[1])
     start_accounts = int(args[2]) if len(args) > 2 else 1000

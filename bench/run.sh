@@ -7,7 +7,8 @@
 #                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made),
 #                                     BENCH_ONLY=scan the account scan alone, BENCH_ONLY=backup the
 #                                     backups and restores alone, BENCH_ONLY=sevenzip the
-#                                     backups and restore with the real 7-Zip alone
+#                                     backups and restore with the real 7-Zip alone,
+#                                     BENCH_ONLY=peak the backups alone, for the peak working set
 #                                     BENCH_ENGINE_BEFORE=path/SkinH_EL.dll: another engine build timed
 #                                     beside this one, in the start-up and the engine-alone rows
 set -euo pipefail
@@ -46,7 +47,7 @@ describe_run() {
   echo "MACHINE memory=$(LC_ALL=C free -h | awk '/^Mem:/ {print $2 " total, " $7 " available"}')"
   echo "MACHINE wine=$("$(bv_wine_loader)" --version 2>/dev/null)"
   echo "MACHINE arch=$BV_ARCH"
-  if [ -z "$only" ] || [ "$only" = backup ] || [ "$only" = sevenzip ]; then
+  if [ -z "$only" ] || [ "$only" = backup ] || [ "$only" = sevenzip ] || [ "$only" = peak ]; then
     # The account alone: what the restores kept of it lies beside it, in the program's own folder.
     echo "MACHINE data=$(du -sm --apparent-size --exclude=.brinkvale "$users" | cut -f1) MB in $(find "$users" -path "$users/.brinkvale" -prune -o -type f -print | wc -l) files"
   fi
@@ -97,6 +98,14 @@ if [ "$only" = sevenzip ]; then
 fi
 if [ "$only" = scan ]; then
   run_scan
+  describe_run >> "$log"
+  python3 bench/table.py "$log" --measured-only
+  exit 0
+fi
+
+if [ "$only" = peak ]; then
+  echo "backups, for the peak working set ..." >&2
+  wine_run "$tree/bench_driver.exe" peak 'C:\bvbench\backup' 123456789 "$backup_rounds" | tee -a "$log" >&2
   describe_run >> "$log"
   python3 bench/table.py "$log" --measured-only
   exit 0

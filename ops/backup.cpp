@@ -22,9 +22,11 @@ const wchar_t* const kPictureFolders[] = {L"Image", L"nt_qq\\nt_data\\Pic"};
 
 struct Packing {
     ArchiverKind archiver = ArchiverKind::None;
-    Text source;                  // the folder the archiver packs, as its command line names it
-    std::vector<Text> leftOut;    // folders below it that the archiver itself leaves out
-    std::vector<TreeItem> items;  // every file and folder it packs
+    Text source;                    // the folder the archiver packs, as its command line names it
+    std::vector<Text> leftOut;      // folders below it that the archiver itself leaves out
+    ExcludedFolders walkedWithout;  // the same, as the walk of source leaves them out
+    PackedFiles files;              // every file it packs, a few bytes each
+    uint64_t bytes = 0;             // of those files
 };
 
 BackupOutcome Ended(BackupResult result, const Text& account = Text(), const std::wstring& path = std::wstring(),
@@ -56,16 +58,27 @@ bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures,
     if (skipPictures)
         for (const wchar_t* folder : kPictureFolders)
             if (IsFolder(JoinPath(accountFolder, folder))) present.push_back(folder);
+    // What is packed is taken as the walk finds it: its paths are never held together.
+    const TreeVisit take = [packing](const std::wstring& path, bool isFolder, uint64_t size) {
+        AddPackedItem(packing->files, path, isFolder, size);
+        packing->bytes += size;
+    };
     TreeFault fault;
+    bool walked;
     if (present.empty() || LeavesFoldersOut(packing->archiver)) {
         for (const std::wstring& folder : present) packing->leftOut.push_back(NarrowForMessage(folder));
         packing->source = JoinTexts(dataRoot, account);
-        if (WalkTree(accountFolder, present, &packing->items, &fault, &watch)) return true;
+        packing->walkedWithout = present;
+        walked = WalkTree(accountFolder, present, take, &fault, &watch);
     } else {
         watch.EnterStep(JobStep::TakingAside);
         const Text staged = JoinTexts(OwnStagingFolderText(), "\\", account);
         packing->source = staged;
-        if (StageTreeWithout(accountFolder, WidenPath(staged), present, &packing->items, &fault, &watch)) return true;
+        walked = StageTreeWithout(accountFolder, WidenPath(staged), present, take, &fault, &watch);
+    }
+    if (walked) {
+        SortPackedFiles(packing->files);
+        return true;
     }
     *failed = FromFault(account, accountFolder, fault);
     return false;
@@ -74,7 +87,7 @@ bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures,
 // An archiver that made no archive says little more than its exit code. When a file it was given
 // cannot be opened for reading (a program holds it without sharing), the system says which one and
 // why; 7-Zip names such a file itself, and carries on without it, which is no backup either.
-BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const std::vector<TreeItem>& packed,
+BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const Packing& packing,
                                const ArchiverResult& archiver)
 {
     const WidePath accountFolder = WidenPath(JoinTexts(dataRoot, account));
@@ -86,40 +99,52 @@ BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const 
         if (opened) outcome.archiverSays = archiver.says;  // readable again: its own reason then
         return outcome;
     }
-    for (const TreeItem& item : packed) {
-        if (item.isFolder) continue;
-        FileHandle file;
-        SysStatus opened = OpenForReading(JoinPath(accountFolder, item.path), &file);
-        if (!opened) return Ended(BackupResult::TakeAsideFailed, account, item.path, opened.error);
-    }
+    // What was packed, walked again: the first file that cannot be opened.
+    std::wstring unreadable;
+    SysStatus opened;
+    TreeFault fault;
+    WalkTree(WidenPath(packing.source), packing.walkedWithout,
+             [&](const std::wstring& path, bool isFolder, uint64_t) {
+                 if (isFolder || !unreadable.empty()) return;
+                 FileHandle file;
+                 opened = OpenForReading(JoinPath(accountFolder, path), &file);
+                 if (!opened) unreadable = path;
+             },
+             &fault);
+    if (!unreadable.empty()) return Ended(BackupResult::TakeAsideFailed, account, unreadable, opened.error);
     BackupOutcome outcome = Ended(BackupResult::PackFailed);
     outcome.archiverSays = archiver.says;
     return outcome;
 }
 
-// The packed file of that name, found again by walking what was packed; empty when it is gone.
-std::wstring PackedPathOf(const Text& source, uint64_t nameHash)
+// The first packed file in the walk's order that the archive lacks or holds with another size,
+// found by walking what was packed again: the verification kept no names. None when that file has
+// gone from the tree since.
+FirstDifference FirstUnarchived(const Packing& packing)
 {
-    std::vector<TreeItem> items;
+    FirstDifference first;
     TreeFault fault;
-    WalkTree(WidenPath(source), ExcludedFolders(), &items, &fault);
-    for (const TreeItem& item : items)
-        if (!item.isFolder && NameHash(item.path) == nameHash) return item.path;
-    return std::wstring();
+    WalkTree(WidenPath(packing.source), packing.walkedWithout,
+             [&](const std::wstring& path, bool isFolder, uint64_t) {
+                 if (isFolder || first.kind != Difference::None) return;
+                 first.kind = Unmatched(packing.files, path);
+                 if (first.kind != Difference::None) first.path = path;
+             },
+             &fault);
+    return first;
 }
 
-// The new archive read with the restore's own check, each item compared as it is read with a few
-// bytes a packed file: the walk's list goes first, so the two whole lists are never held at once.
+// The new archive read with the restore's own check, each item compared as it is read with the
+// few bytes a packed file has: no list of either side is held.
 BackupOutcome VerifyArchive(const Text& archive, const Text& account, Packing& packing)
 {
-    PackedFiles files = IndexPackedFiles(packing.items);
-    std::vector<TreeItem>().swap(packing.items);
-    ArchiveCheck check = CheckBackupArchive(archive, [&](const ArchivedItem& item) { MarkArchived(files, item); });
+    ArchiveCheck check =
+        CheckBackupArchive(archive, [&](const ArchivedItem& item) { MarkArchived(packing.files, item); });
     if (check.fault != ArchiveFault::None || !TextEquals(check.account, account)) return Ended(BackupResult::NotCheckable);
-    const PackedFile* unmatched = FirstUnmatched(files);
-    if (!unmatched) return Ended(BackupResult::Done);
-    return Ended(unmatched->seen == Difference::Missing ? BackupResult::FileMissing : BackupResult::FileDiffers, account,
-                 PackedPathOf(packing.source, unmatched->nameHash));
+    if (EveryFileArchived(packing.files)) return Ended(BackupResult::Done);
+    FirstDifference first = FirstUnarchived(packing);
+    return Ended(first.kind == Difference::SizeDiffers ? BackupResult::FileDiffers : BackupResult::FileMissing, account,
+                 first.path);
 }
 
 // The archive's bytes so far against the account's: the archiver writes into the own folder, under
@@ -143,8 +168,7 @@ BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skip
     packing.archiver = ChosenArchiver();
     BackupOutcome outcome;
     if (!PrepareSource(dataRoot, account, skipPictures, watch, &packing, &outcome)) return outcome;
-    uint64_t accountBytes = 0;
-    for (const TreeItem& item : packing.items) accountBytes += item.size;
+    const uint64_t accountBytes = packing.bytes;
     watch.EnterStep(JobStep::Packing);
     const WidePath own = WidenPath(FolderPart(target));
     ProgramWait wait;
@@ -154,7 +178,7 @@ BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skip
     ArchiverResult packed = CompressFolderWith(packing.archiver, packing.source, target, packing.leftOut, wait);
     if (packed.stopped) return Ended(BackupResult::Stopped);
     if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0)
-        return packed.archiverFound && packed.started ? WhyPackingFailed(dataRoot, account, packing.items, packed)
+        return packed.archiverFound && packed.started ? WhyPackingFailed(dataRoot, account, packing, packed)
                                                       : Ended(BackupResult::PackFailed);
     watch.EnterStep(JobStep::Verifying);
     return VerifyArchive(archive, account, packing);

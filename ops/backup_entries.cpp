@@ -160,23 +160,58 @@ uint32_t HashOf(const wchar_t* p, size_t length)
     return hash;
 }
 
-// The slot that holds the path, or the free one where it would go.
-PathSlot& SlotFor(EntriesSoFar* soFar, const wchar_t* path, size_t length)
+uint64_t FileHashOf(const wchar_t* p, size_t length)
 {
-    size_t mask = soFar->pathSlots.size() - 1;
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) hash = (hash ^ static_cast<uint16_t>(p[i])) * 1099511628211ull;
+    return hash == 0 ? 1 : hash;
+}
+
+// The slot that holds the folder's path, or the free one where it would go.
+PathSlot& FolderSlot(EntriesSoFar* soFar, const wchar_t* path, size_t length)
+{
+    size_t mask = soFar->folderSlots.size() - 1;
     for (size_t i = HashOf(path, length) & mask;; i = (i + 1) & mask) {
-        PathSlot& slot = soFar->pathSlots[i];
-        if (!slot.used || (slot.length == length && soFar->pathNames.compare(slot.at, length, path, length) == 0))
+        PathSlot& slot = soFar->folderSlots[i];
+        if (!slot.used || (slot.length == length && soFar->folderNames.compare(slot.at, length, path, length) == 0))
             return slot;
     }
 }
 
-void GrowPathTable(EntriesSoFar* soFar)
+void GrowFolderTable(EntriesSoFar* soFar)
 {
-    std::vector<PathSlot> old = std::move(soFar->pathSlots);
-    soFar->pathSlots.assign(old.empty() ? 1024 : 2 * old.size(), PathSlot());
+    std::vector<PathSlot> old = std::move(soFar->folderSlots);
+    soFar->folderSlots.assign(old.empty() ? 64 : 2 * old.size(), PathSlot());
     for (const PathSlot& slot : old)
-        if (slot.used) SlotFor(soFar, soFar->pathNames.data() + slot.at, slot.length) = slot;
+        if (slot.used) FolderSlot(soFar, soFar->folderNames.data() + slot.at, slot.length) = slot;
+}
+
+// The slot that holds the file hash, or the free one where it would go.
+uint64_t& FileSlot(EntriesSoFar* soFar, uint64_t hash)
+{
+    size_t mask = soFar->fileHashes.size() - 1;
+    for (size_t i = static_cast<size_t>(hash ^ (hash >> 32)) & mask;; i = (i + 1) & mask) {
+        uint64_t& slot = soFar->fileHashes[i];
+        if (slot == 0 || slot == hash) return slot;
+    }
+}
+
+void GrowFileTable(EntriesSoFar* soFar)
+{
+    std::vector<uint64_t> old = std::move(soFar->fileHashes);
+    soFar->fileHashes.assign(old.empty() ? 1024 : 2 * old.size(), 0);
+    for (uint64_t hash : old)
+        if (hash != 0) FileSlot(soFar, hash) = hash;
+}
+
+bool FolderThere(EntriesSoFar* soFar, const wchar_t* path, size_t length)
+{
+    return !soFar->folderSlots.empty() && FolderSlot(soFar, path, length).used;
+}
+
+bool FileThere(EntriesSoFar* soFar, const wchar_t* path, size_t length)
+{
+    return !soFar->fileHashes.empty() && FileSlot(soFar, FileHashOf(path, length)) != 0;
 }
 
 // The path below the account and each folder above it, as the file system compares names. A file
@@ -186,14 +221,27 @@ bool LandsAlone(const std::wstring& path, bool isFolder, EntriesSoFar* soFar)
     UpperCaseName(path, &soFar->upper);
     const wchar_t* key = soFar->upper.data();
     size_t length = path.size();
-    for (bool folder = isFolder;; folder = true) {
-        if (2 * (soFar->pathCount + 1) > soFar->pathSlots.size()) GrowPathTable(soFar);
-        PathSlot& slot = SlotFor(soFar, key, length);
-        if (slot.used) return slot.isFolder && folder;
-        slot = {static_cast<uint32_t>(soFar->pathNames.size()), static_cast<uint32_t>(length), true, folder};
-        soFar->pathNames.append(key, length);
-        ++soFar->pathCount;
+    if (!isFolder) {
+        if (FolderThere(soFar, key, length)) return false;
+        if (4 * (soFar->fileCount + 1) > 3 * soFar->fileHashes.size()) GrowFileTable(soFar);
+        uint64_t hash = FileHashOf(key, length);
+        uint64_t& slot = FileSlot(soFar, hash);
+        if (slot != 0) return false;
+        slot = hash;
+        ++soFar->fileCount;
+        while (length > 0 && key[length - 1] != L'\\') --length;
+        if (length == 0) return true;
+        --length;
+    }
+    for (;;) {
         // Every folder already there has its own folders there too.
+        if (FolderThere(soFar, key, length)) return true;
+        if (FileThere(soFar, key, length)) return false;
+        if (2 * (soFar->folderCount + 1) > soFar->folderSlots.size()) GrowFolderTable(soFar);
+        FolderSlot(soFar, key, length) = {static_cast<uint32_t>(soFar->folderNames.size()),
+                                          static_cast<uint32_t>(length), true};
+        soFar->folderNames.append(key, length);
+        ++soFar->folderCount;
         while (length > 0 && key[length - 1] != L'\\') --length;
         if (length == 0) return true;
         --length;

@@ -29,12 +29,11 @@ struct ArchiveCheck {
     std::vector<ArchivedItem> items;  // filled only when the caller asks for it
 };
 
-// Where one path lies in EntriesSoFar::pathNames, and what it is.
+// Where one folder's path lies in EntriesSoFar::folderNames.
 struct PathSlot {
     uint32_t at = 0;
     uint32_t length = 0;
     bool used = false;
-    bool isFolder = false;
 };
 
 // What the entries judged so far make: their top-level folder (empty before the first) in ANSI
@@ -42,11 +41,17 @@ struct PathSlot {
 struct EntriesSoFar {
     Text account;
     std::wstring wideAccount;
-    // The paths upper-cased as the file system compares names, one after another in one text, and
-    // an open-addressed table of their places, at most half full: few allocations for many entries.
-    std::wstring pathNames;
-    std::vector<PathSlot> pathSlots;
-    size_t pathCount = 0;
+    // The folders' paths upper-cased as the file system compares names, one after another in one
+    // text, and an open-addressed table of their places, at most half full: few allocations.
+    std::wstring folderNames;
+    std::vector<PathSlot> folderSlots;
+    size_t folderCount = 0;
+    // The files' paths by a 64-bit hash of the same form alone (never 0, which marks a free slot),
+    // at most three quarters full: 8 bytes a file however long its path, as a backup has tens of
+    // thousands of them. Two other paths of one hash are taken for one (the archive refused, the
+    // safe side), about once in 10^11 archives of 20,000 files; the same path always meets itself.
+    std::vector<uint64_t> fileHashes;
+    size_t fileCount = 0;
     std::wstring upper;  // room kept from one entry to the next
 };
 

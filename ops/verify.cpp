@@ -28,23 +28,19 @@ uint64_t NameHash(const std::wstring& path)
     return hash;
 }
 
-PackedFiles IndexPackedFiles(const std::vector<TreeItem>& packed)
+void AddPackedItem(PackedFiles& files, const std::wstring& path, bool isFolder, uint64_t size)
 {
-    PackedFiles files;
-    size_t count = 0;
-    for (const TreeItem& item : packed) count += item.isFolder ? 0 : 1;
-    files.reserve(count);
-    for (size_t i = 0; i < packed.size(); ++i) {
-        if (packed[i].isFolder) continue;
-        PackedFile file;
-        file.nameHash = NameHash(packed[i].path);
-        file.size = packed[i].size;
-        file.order = static_cast<uint32_t>(i);
-        files.push_back(file);
-    }
+    if (isFolder) return;
+    PackedFile file;
+    file.nameHash = NameHash(path);
+    file.size = size;
+    files.push_back(file);
+}
+
+void SortPackedFiles(PackedFiles& files)
+{
     std::sort(files.begin(), files.end(),
               [](const PackedFile& a, const PackedFile& b) { return a.nameHash < b.nameHash; });
-    return files;
 }
 
 void MarkArchived(PackedFiles& files, const ArchivedItem& item)
@@ -53,15 +49,23 @@ void MarkArchived(PackedFiles& files, const ArchivedItem& item)
     uint64_t hash = NameHash(item.path);
     for (auto file = std::lower_bound(files.begin(), files.end(), hash, HashBefore);
          file != files.end() && file->nameHash == hash; ++file)
-        file->seen = file->size == item.size ? Difference::None : Difference::SizeDiffers;
+        file->seen = static_cast<uint64_t>(file->size == item.size ? Difference::None : Difference::SizeDiffers);
 }
 
-const PackedFile* FirstUnmatched(const PackedFiles& files)
+bool EveryFileArchived(const PackedFiles& files)
 {
-    const PackedFile* first = nullptr;
     for (const PackedFile& file : files)
-        if (file.seen != Difference::None && (!first || file.order < first->order)) first = &file;
-    return first;
+        if (file.seen != static_cast<uint64_t>(Difference::None)) return false;
+    return true;
+}
+
+Difference Unmatched(const PackedFiles& files, const std::wstring& path)
+{
+    uint64_t hash = NameHash(path);
+    for (auto file = std::lower_bound(files.begin(), files.end(), hash, HashBefore);
+         file != files.end() && file->nameHash == hash; ++file)
+        if (file->seen != static_cast<uint64_t>(Difference::None)) return static_cast<Difference>(file->seen);
+    return Difference::None;
 }
 
 FirstDifference FirstMissingFromTree(const std::vector<ArchivedItem>& archived, const TreeIndex& unpacked)

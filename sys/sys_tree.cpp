@@ -54,7 +54,7 @@ struct Walk {
     std::unordered_set<std::wstring> excluded;
     const TreeIndex* index = nullptr;      // Carry: what into holds
     const LeaveOut* leaveOut = nullptr;    // Carry
-    std::vector<TreeItem>* items = nullptr;  // Read, Stage
+    const TreeVisit* visit = nullptr;      // Read, Stage
     uint64_t bytes = 0;                    // Measure
     TreeFault* fault = nullptr;
     JobWatch* watch = nullptr;
@@ -108,7 +108,7 @@ bool EnterFolder(Walk& w, const FoundEntry& entry, const std::wstring& path)
         SysStatus made = MakeFolder(JoinPath(w.into, path));
         if (!made) return Fail(w.fault, JoinPath(w.into, path), made);
     }
-    if (w.items) w.items->push_back({path, true, 0});
+    if (w.visit) (*w.visit)(path, true, 0);
     return WalkFolder(w, path);
 }
 
@@ -136,7 +136,7 @@ bool TakeFile(Walk& w, const FoundEntry& entry, const std::wstring& path)
         SysStatus staged = LinkOrCopy(source, JoinPath(w.into, path));
         if (!staged) return Fail(w.fault, source, staged);
     }
-    w.items->push_back({path, false, size});
+    (*w.visit)(path, false, size);
     return true;
 }
 
@@ -161,7 +161,6 @@ bool WalkFolder(Walk& w, const std::wstring& relative)
 bool RunWalk(Walk& w, const ExcludedFolders& excluded)
 {
     for (const std::wstring& folder : excluded) w.excluded.insert(FoldNameCase(folder));
-    if (w.items) w.items->clear();
     if (w.fault) *w.fault = TreeFault();
     return WalkFolder(w, std::wstring());
 }
@@ -179,30 +178,37 @@ TreeIndex IndexTree(std::vector<TreeItem> items)
     return index;
 }
 
-bool WalkTree(const WidePath& root, const ExcludedFolders& excluded, std::vector<TreeItem>* items, TreeFault* fault,
+bool WalkTree(const WidePath& root, const ExcludedFolders& excluded, const TreeVisit& visit, TreeFault* fault,
               JobWatch* watch)
 {
     Walk w;
     w.from = root;
-    w.items = items;
+    w.visit = &visit;
     w.fault = fault;
     w.watch = watch;
     return RunWalk(w, excluded);
 }
 
+bool WalkTree(const WidePath& root, const ExcludedFolders& excluded, std::vector<TreeItem>* items, TreeFault* fault,
+              JobWatch* watch)
+{
+    items->clear();
+    return WalkTree(
+        root, excluded,
+        [items](const std::wstring& path, bool isFolder, uint64_t size) { items->push_back({path, isFolder, size}); },
+        fault, watch);
+}
+
 bool StageTreeWithout(const WidePath& source, const WidePath& staging, const ExcludedFolders& excluded,
-                      std::vector<TreeItem>* items, TreeFault* fault, JobWatch* watch)
+                      const TreeVisit& visit, TreeFault* fault, JobWatch* watch)
 {
     SysStatus made = MakeFolderChain(staging);
-    if (!made) {
-        items->clear();
-        return Fail(fault, staging, made);
-    }
+    if (!made) return Fail(fault, staging, made);
     Walk w;
     w.mode = WalkMode::Stage;
     w.from = source;
     w.into = staging;
-    w.items = items;
+    w.visit = &visit;
     w.fault = fault;
     w.watch = watch;
     return RunWalk(w, excluded);

@@ -30,16 +30,22 @@ TreeIndex IndexTree(std::vector<TreeItem> items);
 // What a tree operation leaves out: folders below the root, "\" between names, any letter case.
 using ExcludedFolders = std::vector<std::wstring>;
 
+// Each item as a walk finds it, in the walk's order (path below the root, a file's size); the walk
+// keeps none of them, so a caller keeps only what it needs of a large tree.
+using TreeVisit = std::function<void(const std::wstring& path, bool isFolder, uint64_t size)>;
+
 // Every folder and file below root as an archiver packing it reads them: through linked folders;
 // a link that leads back into a folder it lies in stops the walk (it would never end).
+bool WalkTree(const WidePath& root, const ExcludedFolders& excluded, const TreeVisit& visit, TreeFault* fault,
+              JobWatch* watch = nullptr);
 bool WalkTree(const WidePath& root, const ExcludedFolders& excluded, std::vector<TreeItem>* items,
               TreeFault* fault, JobWatch* watch = nullptr);
 
 // Recreates source at staging (made here) without the excluded folders: every file as a second
 // name of the original (a copy where the volume has no links), every folder, a linked one too, as
-// a folder of its own. *items: what the staged tree holds. Nothing in source changes.
+// a folder of its own. visit: what the staged tree holds. Nothing in source changes.
 bool StageTreeWithout(const WidePath& source, const WidePath& staging, const ExcludedFolders& excluded,
-                      std::vector<TreeItem>* items, TreeFault* fault, JobWatch* watch = nullptr);
+                      const TreeVisit& visit, TreeFault* fault, JobWatch* watch = nullptr);
 
 // Gives into every file and folder that from has and into's index lacks, reading from through its
 // linked folders: a file as a copy of from's, sharing no data with it, so that rewriting one never

@@ -32,17 +32,22 @@ TEST(BackupVerification, FirstPackedFileTheArchiveLacksOrHoldsWithAnotherSize)
     };
     for (const VerifyCase& c : cases) {
         SCOPED_TRACE(c.label);
-        PackedFiles files = IndexPackedFiles(c.packed);
+        // As a backup does: the walk's items taken as they come, the archive's marked as read,
+        // and the first unmatched file found by walking again.
+        PackedFiles files;
+        for (const TreeItem& item : c.packed) AddPackedItem(files, item.path, item.isFolder, item.size);
+        SortPackedFiles(files);
         for (const ArchivedItem& item : c.archived) MarkArchived(files, item);
-        const PackedFile* first = FirstUnmatched(files);
-        if (c.unmatched < 0) {
-            EXPECT_EQ(first, nullptr);
-            continue;
+        EXPECT_EQ(EveryFileArchived(files), c.unmatched < 0);
+        int first = -1;
+        Difference kind = Difference::None;
+        for (size_t i = 0; i < c.packed.size() && first < 0; ++i) {
+            kind = c.packed[i].isFolder ? Difference::None : Unmatched(files, c.packed[i].path);
+            if (kind != Difference::None) first = static_cast<int>(i);
         }
-        ASSERT_NE(first, nullptr);
-        EXPECT_EQ(first->order, static_cast<uint32_t>(c.unmatched));
-        EXPECT_EQ(first->nameHash, NameHash(c.packed[c.unmatched].path));
-        EXPECT_EQ(first->seen, c.kind);
+        EXPECT_EQ(first, c.unmatched);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(Unmatched(files, L"never packed"), Difference::None) << "a file the walk did not take";
     }
 }
 

@@ -53,6 +53,14 @@ std::map<std::wstring, std::pair<bool, uint64_t>> AsWritten(const Entries& entri
     return items;
 }
 
+// The items a visiting operation hands over, kept in a list.
+TreeVisit Into(std::vector<TreeItem>* items)
+{
+    return [items](const std::wstring& path, bool isFolder, uint64_t size) {
+        items->push_back({path, isFolder, size});
+    };
+}
+
 std::map<std::wstring, std::pair<bool, uint64_t>> Listed(const std::vector<TreeItem>& items)
 {
     std::map<std::wstring, std::pair<bool, uint64_t>> listed;
@@ -109,7 +117,8 @@ TEST_F(TreeOperations, StagingLeavesOutFoldersNamedInAnyLetterCase)
     for (auto it = written.begin(); it != written.end();) it = expected.count(it->first) ? std::next(it) : written.erase(it);
     std::vector<TreeItem> items;
     TreeFault fault;
-    ASSERT_TRUE(StageTreeWithout(source, staging, asked, &items, &fault)) << Utf8Of(fault.path) << " " << fault.error;
+    ASSERT_TRUE(StageTreeWithout(source, staging, asked, Into(&items), &fault))
+        << Utf8Of(fault.path) << " " << fault.error;
     EXPECT_EQ(SnapshotWideTree(staging), expected);
     EXPECT_EQ(Listed(items), written);
     EXPECT_EQ(SnapshotWideTree(source), before);
@@ -223,7 +232,7 @@ TEST_F(TreeOperations, LinkLoopStopsEachOperationWithAnError)
         {"staging",
          [](const std::wstring& root, const std::wstring& other, TreeFault* fault) {
              std::vector<TreeItem> items;
-             return StageTreeWithout(root, other + L"\\staged", {}, &items, fault);
+             return StageTreeWithout(root, other + L"\\staged", {}, Into(&items), fault);
          }},
         {"carrying",
          [](const std::wstring& root, const std::wstring& other, TreeFault* fault) {
