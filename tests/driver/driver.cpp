@@ -199,6 +199,16 @@ std::vector<ControlInfo> ListControls(HWND window)
 
 void ClickButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
+bool WaitForEnabled(HWND window, DWORD timeoutMs)
+{
+    DWORD start = GetTickCount();
+    while (!IsWindowEnabled(window)) {
+        if (!IsWindow(window) || GetTickCount() - start >= timeoutMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
 void PressKey(HWND window, WPARAM virtualKey)
 {
     UINT scan = MapVirtualKeyA(static_cast<UINT>(virtualKey), MAPVK_VK_TO_VSC);

@@ -37,6 +37,8 @@ std::vector<std::string> ComboItems(HWND combo);  // a combo box's items, read f
 std::string WindowText(HWND window);
 // Posts the click, so that a handler which opens a modal box does not block the test.
 void ClickButton(HWND button);
+// A disabled button drops a click, as during the program's tidying jobs: wait for it to take one.
+bool WaitForEnabled(HWND window, DWORD timeoutMs);
 void PressKey(HWND window, WPARAM virtualKey);  // WM_KEYDOWN/WM_KEYUP posted to the window
 
 struct MessageBoxInfo {

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     HWND window = WaitForWindow(program.pid, nullptr, "Brinkvale", 60000);
     if (!window) return 3;
     for (const ControlInfo& control : ListControls(window))
-        if (control.text == "备份数据") ClickButton(control.hwnd);
+        if (control.text == "备份数据" && WaitForEnabled(control.hwnd, 60000)) ClickButton(control.hwnd);
     if (!AnswerFileDialog(program.pid, argv[2], 60000)) return 4;
     MessageBoxInfo box;
     if (WaitForMessageBox(program.pid, 20000, &box) && !box.buttons.empty() && box.buttons[0].find("是") == 0)

@@ -106,6 +106,13 @@ HWND OpsWorld::Control(const std::string& text)
     return nullptr;
 }
 
+void OpsWorld::Click(const std::string& text)
+{
+    HWND button = Control(text);
+    ASSERT_TRUE(WaitForEnabled(button, 60000)) << "the button " << text << " stays disabled";
+    ClickButton(button);
+}
+
 static bool IsReplaceQuestion(const MessageBoxInfo& box)
 {
     for (const std::string& caption : box.buttons)

@@ -36,7 +36,8 @@ protected:
     // The started program_'s one message answered, then its end with exit code 0; the message's text.
     std::string MessageThenExit();
     HWND Control(const std::string& text);  // a control of the main window, by its text
-    void Click(const std::string& text) { ClickButton(Control(text)); }
+    // Once the button takes clicks: the tidying at the start and after a restore keep it disabled.
+    void Click(const std::string& text);
     // The next message box: its text, after pressing OK (or Cancel).
     std::string NextMessage(bool pressOk = true, DWORD timeoutMs = 30000);
     // The program's next message box once it shows its text, left open.
