@@ -147,7 +147,7 @@ TEST_F(CraftedBackup, AGenuineBackupWithUtf8NamesRestores)
     ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(backup) + "\""));
     for (int i = 0; i < 300 && !PathExists(backup); ++i) Sleep(100);
     ASSERT_TRUE(PathExists(backup));
-    ASSERT_EQ(CheckBackupArchive(backup).fault, ArchiveFault::None);
+    ASSERT_EQ(CheckBackupArchive(Wide(backup)).fault, ArchiveFault::None);
     // The archiver must write the flagged names as they are; with a stand-in that cannot, the
     // restore would fail for the stand-in's sake, not the program's.
     const std::string tried = *root_ / "tried";

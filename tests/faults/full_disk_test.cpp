@@ -55,7 +55,7 @@ protected:
     {
         const std::string copy = Area() + "\\before-restore\\12345\\" + std::to_string(number);
         MakeTree(copy, {{"Msg3.0.db", bytes}});
-        EXPECT_TRUE(NoteKeptCopy(WidenPath(copy), KeptCopyNote(backups_ + "\\" + std::to_string(number) + ".qq")));
+        EXPECT_TRUE(NoteKeptCopy(FullPathOf(Wide(copy)), KeptCopyNote(Wide(backups_ + "\\" + std::to_string(number) + ".qq"))));
         return copy;
     }
     std::string Restore(const std::string& backup, const std::vector<std::string>& environment = {})

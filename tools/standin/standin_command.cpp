@@ -57,7 +57,8 @@ static std::wstring WideEnvironment(const wchar_t* name)
     return length > 0 && length < sizeof value / sizeof value[0] ? std::wstring(value, length) : std::wstring();
 }
 
-// The log's path is read wide, so that it may lie anywhere; the line goes in as the bytes it came as.
+// The log's path is read wide, so that it may lie anywhere; the line goes in as UTF-8, exactly as the
+// program wrote it.
 static void AppendToLog(const std::string& line)
 {
     std::wstring value = WideEnvironment(L"BRINKVALE_ARCHIVER_LOG");
@@ -100,7 +101,11 @@ static bool EndsWithZip(const std::wstring& path)
 int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int archiveArgument,
                const char* name)
 {
-    std::string line = GetCommandLineA();
+    const std::wstring wide = GetCommandLineW();
+    std::string line(wide.size() * 3, '\0');
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &line[0],
+                                     static_cast<int>(line.size()), nullptr, nullptr);
+    line.resize(length > 0 ? static_cast<size_t>(length) : 0);
     AppendToLog(line);
     std::string delay = Environment("BRINKVALE_ARCHIVER_DELAY_MS");
     if (!delay.empty()) Sleep(static_cast<DWORD>(strtoul(delay.c_str(), nullptr, 10)));
