@@ -59,7 +59,7 @@ TEST_F(BadInput, PathsWithCharactersTheShellAndTheArchiverTreatSpecially)
 {
     const auto atBackup = SnapshotTree(Account());
     std::string longFolder = *root_ / std::string(210 - root_->path().size(), 'L');
-    const char* folders[] = {"with blanks", "100% sure", "Tom & Jerry", "caret^s", "\xB1\x5C\xD5\x5C", ""};
+    const char* folders[] = {"with blanks", "100% sure", "Tom & Jerry", "caret^s", "盶誠", ""};
     for (const char* folder : folders) {
         std::string path = (*folder ? *root_ / folder : longFolder) + "\\12345 backup.qq";
         MakeBackup(path);
@@ -75,7 +75,7 @@ TEST_F(BadInput, BackupToPathsWithSpecialCharacters)
     StartWindow();
     ClickButton(Control("不备份聊天内容中的图片"));
     const auto before = SnapshotTree(Account());
-    for (const char* name : {"100% & ^ more.qq", "\xB1\x5C \xD5\x5C.qq"}) {
+    for (const char* name : {"100% & ^ more.qq", "盶 誠.qq"}) {
         const std::string path = backups_ + "\\" + name;
         Click("备份数据");
         ASSERT_TRUE(AnswerFileDialog(program_.pid, path, 20000));

@@ -120,10 +120,10 @@ TEST_F(CraftedBackup, AnotherWritersBackupWithGbkNamesRestores)
     EXPECT_EQ(Restore(backup), kRestoreDone);
     const std::map<std::string, std::string> expected = {
         {"Msg3.0.db", "chat history"},
-        {"\xCA\xD5\xB2\xD8", "<dir>"},
-        {"\xCA\xD5\xB2\xD8\\\xB1\xCA\xBC\xC7 1.txt", "note"},
-        {"\xB1\xED\xC7\xE9", "<dir>"},
-        {"\xB1\xED\xC7\xE9\\\xBA\xC0.gif", "face"},
+        {"收藏", "<dir>"},
+        {"收藏\\笔记 1.txt", "note"},
+        {"表情", "<dir>"},
+        {"表情\\豪.gif", "face"},
     };
     EXPECT_EQ(SnapshotTree(Account()), expected);
 }

@@ -101,7 +101,7 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
         {"reparse point", With(account, FileEntry("10001/j", FILE_ATTRIBUTE_REPARSE_POINT)), false, ArchiveFault::Link, ""},
         {"bare top-level file", With(account, FileEntry("10001.txt")), false, ArchiveFault::NotOneAccount, ""},
         {"two account folders", With(account, FileEntry("10002/Msg3.0.db")), false, ArchiveFault::NotOneAccount, ""},
-        {"top folder outside the ANSI code page", {Utf8Entry(u8"\U0001F600/a")}, false, ArchiveFault::NotOneAccount, ""},
+        {"top folder outside GBK", {Utf8Entry(u8"\U0001F600/a")}, false, ArchiveFault::None, "\U0001F600"},
         {"no entries", {}, false, ArchiveFault::NotOneAccount, ""},
         {"local header names another file", With(account, otherLocal), false, ArchiveFault::Damaged, ""},
         {"extra field running past its area", With(account, brokenExtra), false, ArchiveFault::Damaged, ""},
@@ -352,8 +352,8 @@ TEST_F(ArchiveCheckFiles, AcceptsTheStandInArchiversBackupOfARealFolder)
     MakeTree(dir_ / "10001", {
         {"Msg3.0.db", std::string("chat\0history", 12)},
         {"Image\\Group\\b.gif", "picture"},
-        {"CustomFace\\\xB1\x5C face.gif", "face"},
-        {"\x81\x5C\\\xCA\xD5\xB2\xD8 1.txt", "note"},
+        {"CustomFace\\盶 face.gif", "face"},
+        {"乗\\收藏 1.txt", "note"},
         {"Note\\empty\\", ""},
     });
     std::string zip = dir_ / "made.zip";
@@ -371,7 +371,7 @@ TEST_F(ArchiveCheckFiles, AcceptsPythonZipfileArchives)
     std::string script = dir_ / "make.py";
     std::string zip = dir_ / "python.zip";
     WriteFileBytes(script,
-                   "# -*- coding: gbk -*-\n"  // this file's literals are GBK bytes
+                   "# -*- coding: utf-8 -*-\n"  // this file's literals are UTF-8 bytes
                    "import sys, zipfile, os\n"
                    "out = sys.argv[1]\n"
                    "with zipfile.ZipFile(out + '.tmp', 'w') as z:\n"

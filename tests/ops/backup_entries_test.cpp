@@ -124,7 +124,6 @@ TEST(BackupEntries, AcceptsOneAccountFolderWithAnyPlainNames)
         {"UTF-8 top folder GBK lacks", {Utf8(u8"\U0001F600/"), Utf8(u8"\U0001F600/a")}, ArchiveFault::None,
          L"\U0001F600"},
         {"UTF-8 top folder with only a look-alike in GBK", {Utf8(u8"Ångström/a")}, ArchiveFault::None, L"Ångström"},
-        {"field's top folder GBK lacks", {WithField("?/a", u8"\U0001F600/a")}, ArchiveFault::None, L"\U0001F600"},
         {"a folder entry, its files and its case", {Ansi("10001/Image/"), Ansi("10001/image/a.png"), Ansi("10001/IMAGE/")},
          ArchiveFault::None, L"10001"},
         {"the account's folder entry twice", {Ansi("10001/"), Ansi("10001/a"), Ansi("10001/")}, ArchiveFault::None, L"10001"},
@@ -265,6 +264,8 @@ TEST(BackupEntries, RefusesAnythingButOneTopLevelFolder)
         {"two account folders", {Ansi("10001/a"), Ansi("10002/b")}, notOne, L""},
         {"entries of another account later on", {Ansi("10001/"), Ansi("10001/a"), Ansi("99999/Msg3.0.db")}, notOne, L""},
         {"UTF-8 name of another folder", {Ansi(GbkOf("账号/a")), Utf8(u8"帐号/b")}, notOne, L""},
+        // An unpacker that ignores the field writes the header's "?" folder instead.
+        {"field's top folder over stand-ins", {WithField("?/a", u8"\U0001F600/a")}, notOne, L""},
         {"field naming another folder", {WithField("10001/a", u8"10002/a")}, notOne, L""},
         {"field over a header in another folder", {WithField("10002/a", u8"10001/a")}, notOne, L""},
         {"field over a bare top-level header", {WithField("a.txt", u8"10001/a.txt")}, notOne, L""},

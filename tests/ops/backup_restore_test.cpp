@@ -178,7 +178,7 @@ protected:
 TEST_F(CommandLineRestore, QuotedPathWithBlanksAndGbkCharacters)
 {
     const auto atBackup = SnapshotTree(Account());
-    const std::string path = MakeBackup(*root_ / "我的 备份\\\xB1\x5C 12345.qq");
+    const std::string path = MakeBackup(*root_ / "我的 备份\\盶 12345.qq");
     EmptyAccount();
     DWORD code = 1;
     EXPECT_EQ(RunRestore(path, &code), kRestoreDone);

@@ -30,10 +30,10 @@ void OpsWorld::SetUp()
         {"Image\\a.png", "picture-a"},
         {"Image\\Group\\b.gif", "picture-b"},
         {"CustomFace\\", ""},
-        {"CustomFace\\\xB1\x5C face.gif", "face"},
+        {"CustomFace\\盶 face.gif", "face"},
         {"Note\\", ""},
         {"Note\\empty\\", ""},
-        {"Note\\\xCA\xD5\xB2\xD8 1.txt", "note"},
+        {"Note\\收藏 1.txt", "note"},
     });
     qqKey_ = std::make_unique<RegistryKeyGuard>(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tencent\\QQ2009");
     SetRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tencent\\QQ2009", "Install", *root_ / "QQ");

@@ -43,7 +43,7 @@ TEST(SysCommandLine, SplitsRawCommandLines)
         {"backslashes before a quote", L"bv.exe \"C:\\dir\\\\\" x\\\"y", {L"C:\\dir\\", L"x\"y"}},
         {"backslashes elsewhere are ordinary", L"bv.exe C:\\a\\\\b", {L"C:\\a\\\\b"}},
         {"tabs separate", L"bv.exe a\tb", {L"a", L"b"}},
-        {"any script", L"bv.exe 备份\\백업 📦.qq \"数据 Zoë\"", {L"备份\\백업 📦.qq", L"数据 Zoë"}},
+        {"any script", L"bv.exe 备份\\백업📦.qq \"数据 Zoë\"", {L"备份\\백업📦.qq", L"数据 Zoë"}},
         {"quoted program directly followed", L"\"bv.exe\"x y", {L"x", L"y"}},
         {"empty line", L"", {}},
     };

@@ -93,6 +93,27 @@ static void Complain(const char* name, const std::wstring& message)
     WriteFile(stream, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// The program starts archivers through the wide functions: the line is read wide, as UTF-8 here so
+// that the forms' ASCII patterns match it byte for byte, and each argument is widened back exactly.
+static std::string CommandLineUtf8()
+{
+    const std::wstring wide = GetCommandLineW();
+    std::string line(wide.size() * 3, '\0');
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &line[0],
+                                     static_cast<int>(line.size()), nullptr, nullptr);
+    line.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return line;
+}
+
+static std::wstring WidenUtf8(const std::string& text)
+{
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
 static bool EndsWithZip(const std::wstring& path)
 {
     return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".zip") == 0;
@@ -101,11 +122,7 @@ static bool EndsWithZip(const std::wstring& path)
 int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int archiveArgument,
                const char* name)
 {
-    const std::wstring wide = GetCommandLineW();
-    std::string line(wide.size() * 3, '\0');
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &line[0],
-                                     static_cast<int>(line.size()), nullptr, nullptr);
-    line.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    const std::string line = CommandLineUtf8();
     AppendToLog(line);
     std::string delay = Environment("BRINKVALE_ARCHIVER_DELAY_MS");
     if (!delay.empty()) Sleep(static_cast<DWORD>(strtoul(delay.c_str(), nullptr, 10)));
@@ -116,12 +133,12 @@ int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int ar
 
     StandInJob job;
     if (!MatchCommandLine(line, forms, &job)) {
-        Complain(name, L"command line not understood: " + WidenAnsi(line));
+        Complain(name, L"command line not understood: " + WidenUtf8(line));
         return ExitBadCommand;
     }
-    // Each path is widened once, here; below, no name passes through the ANSI code page again.
+    // Each path is widened once, here; no name passes through a code page.
     int first = job.pack ? archiveArgument : 0, second = job.pack ? sourceArgument : 1;
-    std::wstring archive = WidenAnsi(job.arguments[first]), other = WidenAnsi(job.arguments[second]);
+    std::wstring archive = WidenUtf8(job.arguments[first]), other = WidenUtf8(job.arguments[second]);
     if (job.pack && !EndsWithZip(archive)) {
         Complain(name, L"the archive name must end with .zip: " + archive);
         return ExitBadCommand;
