@@ -111,16 +111,16 @@ TEST_F(ArchiverBridge, StandInsReceiveTheExactCommandLines)
 TEST_F(ArchiverBridge, EmptyWinRarValueRunsTheProgramInTheDriveRoot)
 {
     InstallStandIn("standin\\winrar\\WinRAR.exe", "C:\\WinRAR.exe");
-    char previous[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, previous);
-    SetCurrentDirectoryA(dir_.path().c_str());
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    SetCurrentDirectoryW(Wide(dir_.path()).c_str());
     SetWinRar("");
 
     EXPECT_TRUE(IsWinRarInstalled());
     ArchiverResult packed = CompressFolder(Wide(Source()), Wide(Target()));
 
-    SetCurrentDirectoryA(previous);
-    DeleteFileA("C:\\WinRAR.exe");
+    SetCurrentDirectoryW(previous);
+    DeleteFileW(L"C:\\WinRAR.exe");
     EXPECT_TRUE(packed.Succeeded());
     EXPECT_EQ(Log(), "\"\\WinRAR.exe\" a -ep1 -r -iext -- \"" + Target() + ".zip\" \"" + Source() + "\"\r\n");
 }

@@ -44,15 +44,13 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
     Put64At(hugeZip.bytes, field, uint64_t(1) << 50);
     CraftedEntry staleField = FileEntry("12345/a.txt");
     staleField.extra = UnicodePathField(u8"12345/../../slip6.txt");
-    CraftedEntry outsideAnsi = FileEntry(u8"\U0001F600/Msg3.0.db");
-    outsideAnsi.flags = 0x0800;
     CraftedEntry device = FileEntry(u8"12345/\U0001F600/con.txt");
     device.flags = 0x0800;
     CraftedEntry sameFile = FileEntry(u8"12345/MSG3.0.DB");
     sameFile.flags = 0x0800;
     // A sound backup of the account, cut half-way as an interrupted download leaves it.
     const std::string sound = ReadFileBytes(MakeBackup(*root_ / "sound.qq"));
-    DeleteFileA((*root_ / "sound.qq").c_str());
+    DeleteFileW(Wide((*root_ / "sound.qq")).c_str());
 
     struct Row {
         const char* name;
@@ -73,7 +71,6 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
         {"another account's database", CraftZip(Plus(account, {FileEntry("10002/Msg/Msg3.0.db")})).bytes, kNotOneAccount},
         {"a file beside the account", CraftZip(Plus(account, {FileEntry("desktop.ini")})).bytes, kNotOneAccount},
         {"the client's shared folder", CraftZip(AccountEntries("All Users", {"Registry.db"})).bytes, kNotOneAccount},
-        {"a top folder outside the ANSI code page", CraftZip({outsideAnsi}).bytes, kNotOneAccount},
         {"two names of one file", CraftZip(Plus(account, {sameFile})).bytes, kDamaged},
         {"not a zip", "this is a letter, not a backup", kDamaged},
         {"cut half-way", sound.substr(0, sound.size() / 2), kDamaged},

@@ -30,7 +30,7 @@ uint64_t FreeBytes(const std::string& drive)
 // Writes the drive full, as another program might.
 void FillDrive(const std::string& file)
 {
-    HANDLE out = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE out = CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     const std::string chunk(64 * 1024, 'f');
     DWORD written = 0;

@@ -64,7 +64,7 @@ TEST_F(PowerCut, BetweenTheRenamesTheNextStartFinishesTheRestoreAndUndoSeesIt)
     MakeFolders(Area() + "\\work\\" + run);
     ASSERT_TRUE(ExtractWithPython(backup, Area() + "\\work\\" + run + "\\unpack"));
     MakeFolders(Area() + "\\before-restore\\12345");
-    ASSERT_TRUE(MoveFileA(Account().c_str(), aside.c_str()));
+    ASSERT_TRUE(MoveFileW(Wide(Account()).c_str(), Wide(aside).c_str()));
     WriteFileBytes(Area() + "\\work\\" + run + ".lock", "");  // a lock file nobody holds any more
     SwapPlan plan{FullPathOf(Wide(Account())), FullPathOf(Wide(incoming)), FullPathOf(Wide(aside)), KeptCopyNote(Wide(backup))};
     plan.after.emplace_back(L"account", L"12345");

@@ -48,7 +48,7 @@ TEST_F(Operations, BackupAndRestoreWithoutAWindow)
     EXPECT_EQ(SnapshotTree(Account()), atBackup);
 
     WriteFileBytes(Account() + "\\Info.db", "changed since");
-    DeleteFileA((Account() + "\\Msg3.0.db").c_str());
+    DeleteFileW(Wide((Account() + "\\Msg3.0.db")).c_str());
     RestoreOutcome restored = Restore(whole);
     EXPECT_EQ(restored.result, RestoreResult::Done);
     EXPECT_EQ(restored.account, L"12345");

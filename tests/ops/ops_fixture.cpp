@@ -22,7 +22,7 @@ void OpsWorld::SetUp()
     log_ = *root_ / "archiver.log";
     MakeFolders(appDir_);
     MakeFolders(backups_);
-    ASSERT_TRUE(CopyFileA(BinPath("brinkvale.exe").c_str(), (appDir_ + "\\brinkvale.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Wide(BinPath("brinkvale.exe")).c_str(), Wide((appDir_ + "\\brinkvale.exe")).c_str(), FALSE));
     MakeTree(Account(), {
         {"Msg3.0.db", std::string("chat\0history", 12)},
         {"Info.db", "profile"},
@@ -59,7 +59,7 @@ std::string OpsWorld::MakeBackup(const std::string& path)
     EXPECT_EQ(RunToEnd("\"" + BinPath("standin\\winrar\\WinRAR.exe") + "\" a -ep1 -r -iext -- \"" + target +
                        ".zip\" \"" + Account() + "\""), 0);
     MakeFolders(path.substr(0, path.rfind('\\')));
-    EXPECT_TRUE(MoveFileA((target + ".zip").c_str(), path.c_str()));
+    EXPECT_TRUE(MoveFileW(Wide((target + ".zip")).c_str(), Wide(path).c_str()));
     return path;
 }
 
@@ -190,8 +190,8 @@ static bool RunPython(const std::string& zipPath, const std::string& outDir, std
     bool done = PathExists(list);
     Sleep(100);
     *names = ReadFileBytes(list);
-    DeleteFileA(work.c_str());
-    DeleteFileA(list.c_str());
+    DeleteFileW(Wide(work).c_str());
+    DeleteFileW(Wide(list).c_str());
     return done;
 }
 

@@ -87,7 +87,7 @@ TEST_F(KeptCopies, OnlyWholeCopiesCountAndAnInterruptedRemovalIsFinished)
 {
     const std::string whole = SetAside(KeptKind::BeforeRestore, "12345");
     const std::string unnoted = SetAside(KeptKind::BeforeRestore, "12345");
-    DeleteFileA((unnoted + ".note").c_str());
+    DeleteFileW(Wide((unnoted + ".note")).c_str());
     const std::string halfNoted = SetAside(KeptKind::BeforeRestore, "12345");
     WriteFileBytes(halfNoted + ".note", "when=2026-01-01 10:00\r\nfrom=E:\\x.qq\r\n");
     std::vector<KeptCopy> listed = KeptCopiesOf(FullPathOf(Wide(dir_.path())), L"12345");
@@ -100,8 +100,8 @@ TEST_F(KeptCopies, OnlyWholeCopiesCountAndAnInterruptedRemovalIsFinished)
     // A removal a power cut stopped halfway: renamed into the deleting folder, part of it gone.
     const std::string deleting = dir_.path() + "\\.brinkvale\\deleting";
     MakeFolders(deleting);
-    ASSERT_TRUE(MoveFileA(whole.c_str(), (deleting + "\\9-12345-1").c_str()));
-    DeleteFileA((deleting + "\\9-12345-1\\Info.db").c_str());
+    ASSERT_TRUE(MoveFileW(Wide(whole).c_str(), Wide((deleting + "\\9-12345-1")).c_str()));
+    DeleteFileW(Wide((deleting + "\\9-12345-1\\Info.db")).c_str());
     EXPECT_TRUE(KeptCopiesOf(FullPathOf(Wide(dir_.path())), L"12345").empty()) << "nothing half removed is offered";
     FinishDeleting(FullPathOf(Wide(dir_.path())));
     EXPECT_FALSE(PathExists(deleting));

@@ -66,7 +66,7 @@ TEST_F(RunFolders, WhatAnEndedRunMadeElsewhereIsPutRight)
 {
     const std::string backups = dir_ / "backups";
     MakeTree(backups, {{"12345.qq", "the user's backup"}, {"67890.zip", "renamed for the archiver"}, {"mine.zip", "the user's own"}});
-    ASSERT_TRUE(CreateHardLinkA((backups + "\\12345.zip").c_str(), (backups + "\\12345.qq").c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkW(Wide((backups + "\\12345.zip")).c_str(), Wide((backups + "\\12345.qq")).c_str(), nullptr));
     WriteFileBytes(backups + "\\~brinkvale-77-1.part", "half a copy");
     // The run notes each before making it, so the notes name things of all three kinds.
     const WidePath parent = FullPathOf(Wide(Parent()));

@@ -120,7 +120,7 @@ TEST(SwapRecovery, APutBackThatCannotBeDoneKeepsItsJournal)
     EXPECT_TRUE(PathExists(journal));
     EXPECT_EQ(SnapshotTree(w.aside), kOld);
 
-    DeleteFileA(w.account.c_str());
+    DeleteFileW(Wide(w.account).c_str());
     FinishInterruptedSwaps(FullPathOf(Wide(w.area)), w.Noting());
     EXPECT_FALSE(PathExists(journal));
     EXPECT_EQ(SnapshotTree(w.account), kOld);

@@ -33,7 +33,7 @@ protected:
     {
         std::string path = dir_ / (std::to_string(programs_.size()) + "\\" + imageName);
         MakeFolders(dir_ / std::to_string(programs_.size()));
-        EXPECT_TRUE(CopyFileA(BinPath("standin\\qq\\QQ.exe").c_str(), path.c_str(), FALSE));
+        EXPECT_TRUE(CopyFileW(Wide(BinPath("standin\\qq\\QQ.exe")).c_str(), Wide(path).c_str(), FALSE));
         programs_.push_back(StartProgram("\"" + path + "\" 120"));
         EXPECT_NE(programs_.back().process, nullptr) << path;
         return programs_.back();

@@ -147,7 +147,7 @@ TEST_F(SevenZipBridge, LinkedFoldersArePackedWithWhatTheyHold)
     keys_.Record(SevenZipRecord::UserPath, SevenZipFolder());
     MakeWideTree(Wide(dir_ / "elsewhere\\received"), {{L"한 file.txt", "received elsewhere"}});
     ASSERT_TRUE(LinkFolder(Source() + "\\FileRecv\\linked", dir_ / "elsewhere\\received"));
-    ASSERT_TRUE(MoveFileA(Source().c_str(), (dir_ / "moved account").c_str()));
+    ASSERT_TRUE(MoveFileW(Wide(Source()).c_str(), Wide((dir_ / "moved account")).c_str()));
     ASSERT_TRUE(LinkFolder(Source(), dir_ / "moved account"));
     const WideTree seen = SnapshotWideTree(Wide(Source()));
     ASSERT_EQ(seen.count(L"FileRecv\\linked\\\uD55C file.txt"), 1u);
