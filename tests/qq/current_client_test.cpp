@@ -79,9 +79,10 @@ protected:
         if (row.moved == NotMoved) return;
         std::string info = d + "\\Public\\Documents\\Tencent\\QQ\\UserDataInfo.ini";
         MakeFolders(d + "\\Public\\Documents\\Tencent\\QQ");
-        WriteFileBytes(info, "[UserDataSet]\r\nUserDataSavePathType=" +
-                                 std::string(row.moved == MovedTypeOne ? "1" : "2") +
-                                 "\r\nUserDataSavePath=%PUBLIC%\\..\\数据 移动\r\n");
+        // QQ writes it in the ANSI code page, GBK on a Chinese PC.
+        WriteFileBytes(info, GbkOf("[UserDataSet]\r\nUserDataSavePathType=" +
+                                   std::string(row.moved == MovedTypeOne ? "1" : "2") +
+                                   "\r\nUserDataSavePath=%PUBLIC%\\..\\数据 移动\r\n"));
         const std::string moved = d + "\\数据 移动";
         if (row.moved == MovedHere || row.moved == MovedTypeOne) {
             MakeClientFolders(moved);
