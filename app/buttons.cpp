@@ -12,16 +12,15 @@
 
 namespace {
 
-const char* const kBackupPrompt = "检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据备份？";
-const char* const kNoAccount = "没有找到可以备份的QQ账号。";
+const wchar_t* const kBackupPrompt = L"检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据备份？";
+const wchar_t* const kNoAccount = L"没有找到可以备份的QQ账号。";
 
 // The kept copies before the last go once the user has read how the restore went: beside the
 // data folder, and beside an account folder that a link leads elsewhere.
-void TidyAfter(const Text& dataFolder, const RestoreOutcome& outcome, JobWatch& watch)
+void TidyAfter(const DataFolder& data, const RestoreOutcome& outcome, JobWatch& watch)
 {
-    TidyRestoreArea(dataFolder, WidenPath(dataFolder), &watch);
-    if (!outcome.areaRoot.empty() && !SameName(outcome.areaRoot, WidenPath(dataFolder)))
-        TidyRestoreArea(dataFolder, outcome.areaRoot, &watch);
+    TidyRestoreArea(data, data.place, &watch);
+    if (!outcome.areaRoot.empty() && !SameName(outcome.areaRoot, data.place)) TidyRestoreArea(data, outcome.areaRoot, &watch);
 }
 
 int PositionOf(const TextList& list, const Text& name)
@@ -33,10 +32,10 @@ int PositionOf(const TextList& list, const Text& name)
 
 }  // namespace
 
-void FillAccountBox(const Text& selectedAccount)
+void FillAccountBox(const DataFolder& data, const Text& selectedAccount)
 {
     ClearAccountItems();
-    const TextList& accounts = HeldDataFolder().accounts;
+    const TextList& accounts = data.accounts;
     int count = ListCount(accounts);
     for (int position = 1; position <= count; position++) AddAccountItem(ListAt(accounts, position));
     int selected = PositionOf(accounts, selectedAccount);
@@ -55,7 +54,8 @@ void RunGuard(JobWatch& watch, void* context)
 }
 
 struct BackupJob {
-    Text dataRoot, account, backupFile;
+    const DataFolder* data = nullptr;
+    Text account, backupFile;
     bool skipPictures = false;
     BackupOutcome outcome;
 };
@@ -63,7 +63,7 @@ struct BackupJob {
 void RunBackup(JobWatch& watch, void* context)
 {
     BackupJob& job = *static_cast<BackupJob*>(context);
-    job.outcome = BackupAccount(job.dataRoot, job.account, job.skipPictures, job.backupFile, watch);
+    job.outcome = BackupAccount(*job.data, job.account, job.skipPictures, job.backupFile, watch);
 }
 
 struct RestoreJob {
@@ -97,19 +97,19 @@ void RunTidy(JobWatch& watch, void* context)
 {
     watch.EnterStep(JobStep::Tidying);
     RestoreJob& job = *static_cast<RestoreJob*>(context);
-    TidyAfter(job.data.root, job.outcome, watch);
+    TidyAfter(job.data, job.outcome, watch);
 }
 
 // The restore or undo, then its message, even when the window is to close after it (a stopped job
 // has none), then the tidying unless the window is closing.
-void RunRestoreJob(const Text& title, RestoreJob& job)
+void RunRestoreJob(DataFolder& data, const Text& title, RestoreJob& job)
 {
     Text shown = SelectedAccountText();
     if (!RunJob(title, RunRestore, &job)) return;
-    if (job.found) HeldDataFolder() = job.data;
+    if (job.found) data = job.data;
     // The box shows the accounts as they now are, whatever the restore's end, so that the name
     // shown is the name a later backup uses.
-    FillAccountBox(job.outcome.account.empty() ? shown : job.outcome.account);
+    FillAccountBox(data, job.outcome.account.empty() ? shown : job.outcome.account);
     if (job.outcome.result == RestoreResult::Declined) return;
     ShowJobResult(job.undo ? UndoMessage(job.outcome) : RestoreMessage(job.outcome));
     if (!IsClosingAfterJob()) RunHousekeepingJob(title, RunTidy, &job);
@@ -117,9 +117,8 @@ void RunRestoreJob(const Text& title, RestoreJob& job)
 
 }  // namespace
 
-void OnBackupClicked()
+void OnBackupClicked(DataFolder& data)
 {
-    const DataFolder& data = HeldDataFolder();
     int selection = GetAccountSelection();
     if (ListCount(data.accounts) == 0 || selection < 0) {
         ShowMessage(kNoAccount);
@@ -129,7 +128,7 @@ void OnBackupClicked()
     if (!RunJob(kBackupJobTitle, RunGuard, &guard) || !guard.goOn || IsClosingAfterJob()) return;
 
     BackupJob job;
-    job.dataRoot = data.root;
+    job.data = &data;
     job.account = ListAt(data.accounts, selection + 1);
     job.skipPictures = IsSkipPicturesChecked();
     if (!AskForBackupFile(Save, job.account, &job.backupFile)) return;
@@ -137,25 +136,25 @@ void OnBackupClicked()
     ShowJobResult(BackupMessage(job.outcome));
 }
 
-void OnRestoreClicked()
+void OnRestoreClicked(DataFolder& data)
 {
     Text path;
     if (!AskForBackupFile(Open, Text(), &path)) return;
-    RestoreFromFile(path);
+    RestoreFromFile(data, path);
 }
 
-void RestoreFromFile(const Text& path)
+void RestoreFromFile(DataFolder& data, const Text& path)
 {
     RestoreJob job;
     job.path = path;
-    RunRestoreJob(kRestoreJobTitle, job);
+    RunRestoreJob(data, kRestoreJobTitle, job);
 }
 
-void UndoFromCommandLine(const Text& account, int choice)
+void UndoFromCommandLine(DataFolder& data, const Text& account, int choice)
 {
     RestoreJob job;
     job.undo = true;
     job.account = account;
     job.choice = choice;
-    RunRestoreJob(kUndoJobTitle, job);
+    RunRestoreJob(data, kUndoJobTitle, job);
 }

@@ -5,13 +5,14 @@
 #include "ops/restore.h"
 #include "sys/sys_text.h"
 
-void OnBackupClicked();
-void OnRestoreClicked();
-void RestoreFromFile(const Text& path);
+// data: the window's, which a restore brings up to date with the accounts on disk.
+void OnBackupClicked(DataFolder& data);
+void OnRestoreClicked(DataFolder& data);
+void RestoreFromFile(DataFolder& data, const Text& path);
 // The command line's "/undo [account [number]]": a kept copy put back (1 the newest); without a
 // number, the account's kept copies listed.
-void UndoFromCommandLine(const Text& account, int choice);
+void UndoFromCommandLine(DataFolder& data, const Text& account, int choice);
 
-// The account box holds the account list, in its order, with the named account selected (the
+// The account box holds data's account list, in its order, with the named account selected (the
 // first one when that name is not listed or empty).
-void FillAccountBox(const Text& selectedAccount);
+void FillAccountBox(const DataFolder& data, const Text& selectedAccount);

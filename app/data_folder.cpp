@@ -1,23 +1,17 @@
 #include "app/data_folder.h"
 #include "ops/restore.h"
 
-static DataFolder g_DataFolder;
-
-void InitDataFolder() { g_DataFolder = DataFolder(); }
-
-void ReleaseDataFolder()
+void ReleaseDataFolder(DataFolder* data)
 {
-    ListClear(g_DataFolder.accounts);
-    g_DataFolder.root.clear();
-    ListClear(g_DataFolder.listing);
+    ListClear(data->accounts);
+    SetDataRoot(data, Text());
+    ListClear(data->listing);
 }
-
-DataFolder& HeldDataFolder() { return g_DataFolder; }
 
 DataFolder LocateDataFolder()
 {
     DataFolder located = LocateDataRoot();
-    FinishInterruptedRestores(located.root);
+    FinishInterruptedRestores(located);
     return located;
 }
 
@@ -25,7 +19,7 @@ void ScanDataFolder(DataFolder* data)
 {
     const Text located = data->root;
     ScanAccounts(data);
-    if (!TextEquals(located, data->root)) FinishInterruptedRestores(data->root);
+    if (!TextEquals(located, data->root)) FinishInterruptedRestores(*data);
 }
 
 DataFolder FindDataFolder()

@@ -6,7 +6,7 @@
 #include "sys/sys_exit.h"
 #include "sys/sys_external.h"
 
-const char* const kBackupFilterText = "QQ数据备份文件（*.qq）|*.qq";
+const wchar_t* const kBackupFilterText = L"QQ数据备份文件（*.qq）|*.qq";
 
 namespace {
 
@@ -17,15 +17,15 @@ struct FileDialogState {
 };
 FileDialogState FileDialog;
 
-const char* const kDefaultExtension = "qq";
+const wchar_t* const kDefaultExtension = L"qq";
 const size_t kFileNameBytes = 260;
 const size_t kFileTitleBytes = 64;
 
 // The dialog library is loaded on the first click, not at every start.
-ExternalEntry g_openDialog = {"comdlg32", "GetOpenFileNameA"};
-ExternalEntry g_saveDialog = {"comdlg32", "GetSaveFileNameA"};
+ExternalEntry g_openDialog = {"comdlg32", "GetOpenFileNameW"};
+ExternalEntry g_saveDialog = {"comdlg32", "GetSaveFileNameW"};
 
-bool IsTrailingSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsTrailingSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n'; }
 
 }  // namespace
 
@@ -34,9 +34,9 @@ Text BuildFileFilter(const Text& filterText)
     Text filter = filterText;
     while (!filter.empty() && IsTrailingSpace(filter.back())) filter.pop_back();
     if (filter.empty()) return filter;
-    if (filter.size() < 2 || filter.compare(filter.size() - 2, 2, "||") != 0) filter += "||";
-    for (char& c : filter)
-        if (c == '|') c = '\0';
+    if (filter.size() < 2 || filter.compare(filter.size() - 2, 2, L"||") != 0) filter += L"||";
+    for (wchar_t& c : filter)
+        if (c == L'|') c = L'\0';
     return filter;
 }
 
@@ -53,11 +53,11 @@ namespace {
 bool ShowFileDialog()
 {
     Text filter = BuildFileFilter(kBackupFilterText);
-    char fileName[kFileNameBytes] = {};
-    char fileTitle[kFileTitleBytes] = {};
-    std::strncpy(fileName, FileDialog.FileName.c_str(), kFileNameBytes - 1);
+    wchar_t fileName[kFileNameBytes] = {};
+    wchar_t fileTitle[kFileTitleBytes] = {};
+    FileDialog.FileName.copy(fileName, kFileNameBytes - 1);
 
-    OPENFILENAMEA dialog = {};
+    OPENFILENAMEW dialog = {};
     dialog.lStructSize = sizeof dialog;
     dialog.hwndOwner = static_cast<HWND>(MainWindowHandle());
     dialog.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
@@ -69,7 +69,7 @@ bool ShowFileDialog()
     dialog.lpstrDefExt = kDefaultExtension;
     dialog.Flags = FileDialogFlags(FileDialog.kind);
 
-    using DialogFunction = BOOL(WINAPI*)(OPENFILENAMEA*);
+    using DialogFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
     // The dialog's folder view is the shell's, which needs COM on this thread.
     EnsureCom();
     BOOL accepted = ExternalCall<DialogFunction>(FileDialog.kind == Open ? g_openDialog : g_saveDialog, &dialog);

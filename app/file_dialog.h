@@ -5,7 +5,7 @@
 
 enum FileDialogKind { Open = 0, Save = 1 };
 
-extern const char* const kBackupFilterText;  // "QQ数据备份文件（*.qq）|*.qq"
+extern const wchar_t* const kBackupFilterText;  // "QQ数据备份文件（*.qq）|*.qq"
 
 // Trailing white space removed, "||" appended unless present, every "|" a NUL; empty stays empty.
 Text BuildFileFilter(const Text& filterText);

@@ -7,13 +7,13 @@
 #include "app/window_class.h"
 #include "sys/sys_messages.h"
 
-const char* const kBackupJobTitle = "正在备份数据";
-const char* const kRestoreJobTitle = "正在还原数据";
-const char* const kUndoJobTitle = "正在撤销还原";
+const wchar_t* const kBackupJobTitle = L"正在备份数据";
+const wchar_t* const kRestoreJobTitle = L"正在还原数据";
+const wchar_t* const kUndoJobTitle = L"正在撤销还原";
 
 namespace {
 
-const char* const kPostClass = "BrinkvaleJob";
+const wchar_t* const kPostClass = L"BrinkvaleJob";
 const UINT kQuestionMessage = WM_APP + 1;
 const UINT kFatalMessage = WM_APP + 2;
 const UINT_PTR kTickTimer = 1;
@@ -78,7 +78,7 @@ private:
     static MessageResult Put(const Text& text, MessageButtons buttons)
     {
         Question question = {&text, buttons, Cancel};
-        SendMessageA(g_Post, kQuestionMessage, 0, reinterpret_cast<LPARAM>(&question));
+        SendMessageW(g_Post, kQuestionMessage, 0, reinterpret_cast<LPARAM>(&question));
         return question.answer;
     }
 };
@@ -120,25 +120,25 @@ LRESULT CALLBACK PostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     switch (message) {
     case WM_TIMER: OnTick(); return 0;
     case kQuestionMessage: OnQuestion(reinterpret_cast<Question*>(lParam)); return 0;
-    case kFatalMessage: EndWithFatalBox(reinterpret_cast<const char*>(lParam));
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    case kFatalMessage: EndWithFatalBox(reinterpret_cast<const wchar_t*>(lParam));
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
 // A fatal error on the worker is shown by the thread that owns the windows, which then ends the
 // program; the worker waits there for the end. The text lives until then: the call does not return.
-bool RelayFatalError(const char* boxText)
+bool RelayFatalError(const wchar_t* boxText)
 {
     HWND post = g_Post;
     if (!post || GetCurrentThreadId() == g_GuiThread) return false;
-    SendMessageA(post, kFatalMessage, 0, reinterpret_cast<LPARAM>(boxText));
+    SendMessageW(post, kFatalMessage, 0, reinterpret_cast<LPARAM>(boxText));
     return true;
 }
 
 HWND MakePostWindow()
 {
     RegisterWindowClassOnce(kPostClass, PostProc, WindowLook::Control);
-    return CreateWindowExA(0, kPostClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
+    return CreateWindowExW(0, kPostClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr),
                            nullptr);
 }
 
@@ -158,7 +158,7 @@ void WaitDispatching(HANDLE worker, bool* quit, int* quitCode)
         // Never leave while the worker runs: it may still hand a question to this thread.
         if (waited == WAIT_FAILED) Sleep(10);
         MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
                 *quit = true;
                 *quitCode = static_cast<int>(message.wParam);

@@ -6,9 +6,9 @@
 #include "sys/sys_text.h"
 
 // The progress window's captions for the program's jobs.
-extern const char* const kBackupJobTitle;   // "正在备份数据"
-extern const char* const kRestoreJobTitle;  // "正在还原数据"
-extern const char* const kUndoJobTitle;     // "正在撤销还原"
+extern const wchar_t* const kBackupJobTitle;   // "正在备份数据"
+extern const wchar_t* const kRestoreJobTitle;  // "正在还原数据"
+extern const wchar_t* const kUndoJobTitle;     // "正在撤销还原"
 
 using JobProcedure = void (*)(JobWatch& watch, void* context);
 

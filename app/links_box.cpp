@@ -7,43 +7,43 @@
 #include "sys/sys_files.h"
 #include "sys/sys_registry.h"
 
-const char* const kHomePageLink = "https://brinkvale.example/";
-const char* const kPersonalPageLink = "https://brinkvale.example/about";
+const wchar_t* const kHomePageLink = L"https://brinkvale.example/";
+const wchar_t* const kPersonalPageLink = L"https://brinkvale.example/about";
 
 namespace {
 
 void OpenLink(const Text& target)
 {
     // The shell may hand the link to a COM handler; its library is loaded on the first click.
-    static ExternalEntry shellExecute{"shell32", "ShellExecuteA"};
-    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, const char*, const char*, const char*, const char*, int);
+    static ExternalEntry shellExecute{"shell32", "ShellExecuteW"};
+    using ShellExecuteFunction = HINSTANCE(WINAPI*)(HWND, const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*, int);
     EnsureCom();
     INT_PTR result = reinterpret_cast<INT_PTR>(ExternalCall<ShellExecuteFunction>(
-        shellExecute, static_cast<HWND>(nullptr), "open", target.c_str(), static_cast<const char*>(nullptr),
-        static_cast<const char*>(nullptr), int(SW_SHOW)));
+        shellExecute, static_cast<HWND>(nullptr), L"open", target.c_str(), static_cast<const wchar_t*>(nullptr),
+        static_cast<const wchar_t*>(nullptr), int(SW_SHOW)));
     if (result > 32) return;
-    Text htmClass = ReadRegistryText(ClassesRoot, ".htm\\", "无");
-    if (TextEquals(htmClass, "无")) return;
-    Text command = ReadRegistryText(ClassesRoot, JoinTexts(htmClass, "\\shell\\open\\command\\"), "无");
-    if (TextEquals(command, "无")) return;
+    Text htmClass = ReadRegistryText(ClassesRoot, L".htm\\", L"无");
+    if (TextEquals(htmClass, L"无")) return;
+    Text command = ReadRegistryText(ClassesRoot, JoinTexts(htmClass, L"\\shell\\open\\command\\"), L"无");
+    if (TextEquals(command, L"无")) return;
     RunProgram(BrowserCommandLine(command, target), false);
 }
 
-const char* const kLinksClass = "BrinkvaleLinks";
-const char* const kSeparator = "|";
-const char* const kPreferredFace = "宋体";
-const char* const kFallbackFace = "Verdana";
+const wchar_t* const kLinksClass = L"BrinkvaleLinks";
+const wchar_t* const kSeparator = L"|";
+const wchar_t* const kPreferredFace = L"宋体";
+const wchar_t* const kFallbackFace = L"Verdana";
 const COLORREF kLinkBlue = RGB(0, 0, 255);
 const COLORREF kTextBlack = RGB(0, 0, 0);
 const int kNoLink = -1;
 
 struct Link {
-    const char* label;
-    const char* const* target;
+    const wchar_t* label;
+    const wchar_t* const* target;
     RECT area;
 };
 
-Link g_Links[] = {{"访问官网", &kHomePageLink, {}}, {"空间", &kPersonalPageLink, {}}};
+Link g_Links[] = {{L"访问官网", &kHomePageLink, {}}, {L"空间", &kPersonalPageLink, {}}};
 const int kLinkCount = 2;
 int g_HotLink = kNoLink;
 HFONT g_PlainFont = nullptr;
@@ -54,22 +54,22 @@ int g_Dpi = kBaseDpi;
 HFONT MakeFont(HDC dc, bool underlined, int dpi)
 {
     int height = -MulDiv(9, dpi, 72);
-    HFONT font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET,
+    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET,
                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kPreferredFace);
     HGDIOBJ old = SelectObject(dc, font);
-    char face[LF_FACESIZE] = {};
-    GetTextFaceA(dc, LF_FACESIZE, face);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
     SelectObject(dc, old);
-    if (lstrcmpiA(face, kPreferredFace) == 0 || lstrcmpiA(face, "SimSun") == 0) return font;
+    if (lstrcmpiW(face, kPreferredFace) == 0 || lstrcmpiW(face, L"SimSun") == 0) return font;
     DeleteObject(font);
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kFallbackFace);
 }
 
-int TextWidth(HDC dc, const char* text)
+int TextWidth(HDC dc, const wchar_t* text)
 {
     SIZE size = {};
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
     return size.cx;
 }
 
@@ -88,13 +88,13 @@ void OnPaint(HWND box)
             SelectObject(dc, g_PlainFont);
             SetTextColor(dc, kTextBlack);
             int width = TextWidth(dc, kSeparator);
-            TextOutA(dc, x, y, kSeparator, 1);
+            TextOutW(dc, x, y, kSeparator, 1);
             x += width;
         }
         SelectObject(dc, i == g_HotLink ? g_UnderlinedFont : g_PlainFont);
         SetTextColor(dc, kLinkBlue);
         int width = TextWidth(dc, g_Links[i].label);
-        TextOutA(dc, x, y, g_Links[i].label, lstrlenA(g_Links[i].label));
+        TextOutW(dc, x, y, g_Links[i].label, lstrlenW(g_Links[i].label));
         g_Links[i].area = {x, 0, x + width, client.bottom};
         x += width;
     }
@@ -166,16 +166,16 @@ LRESULT CALLBACK LinksBoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lPar
         return 0;
     }
     }
-    return DefWindowProcA(box, message, wParam, lParam);
+    return DefWindowProcW(box, message, wParam, lParam);
 }
 
 }  // namespace
 
 HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height, int dpi)
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterWindowClassOnce(kLinksClass, LinksBoxProc, WindowLook::Control);
-    return CreateWindowExA(0, kLinksClass, "访问官网|空间", WS_CHILD | WS_VISIBLE, left, top, width, height,
+    return CreateWindowExW(0, kLinksClass, L"访问官网|空间", WS_CHILD | WS_VISIBLE, left, top, width, height,
                            parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance,
                            reinterpret_cast<void*>(static_cast<INT_PTR>(dpi)));
 }
@@ -192,9 +192,9 @@ void SetLinksBoxDpi(HWND box, int dpi)
 
 Text BrowserCommandLine(const Text& openCommand, const Text& target)
 {
-    int cut = FindText(openCommand, "\"%1\"");
-    if (cut == -1) cut = FindText(openCommand, "%1");
+    int cut = FindText(openCommand, L"\"%1\"");
+    if (cut == -1) cut = FindText(openCommand, L"%1");
     Text command = cut == -1 ? openCommand : LeftText(openCommand, cut - 1);
-    return JoinTexts(command, " ", target);
+    return JoinTexts(command, L" ", target);
 }
 

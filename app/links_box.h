@@ -4,8 +4,8 @@
 #include <windows.h>
 #include "sys/sys_text.h"
 
-extern const char* const kHomePageLink;      // "访问官网"
-extern const char* const kPersonalPageLink;  // "空间"
+extern const wchar_t* const kHomePageLink;      // "访问官网"
+extern const wchar_t* const kPersonalPageLink;  // "空间"
 
 // Its fonts are 9 pt at dpi; SetLinksBoxDpi makes them again for another.
 HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height, int dpi);

@@ -2,4 +2,4 @@
 #include "app/startup.h"
 #include "sys/sys_exit.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { EndProgram(StartUp()); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { StartUp(); }

@@ -13,11 +13,11 @@
 
 namespace {
 
-const char* const kWindowClass = "BrinkvaleMain";
-const char* const kWindowTitle = "Brinkvale";
+const wchar_t* const kWindowClass = L"BrinkvaleMain";
+const wchar_t* const kWindowTitle = L"Brinkvale";
 const COLORREF kBlack = RGB(0, 0, 0);
 const COLORREF kHintRed = RGB(255, 0, 0);
-const char* const kStopAndClose = "备份或还原正在进行中，确定要停止并关闭本软件吗？";
+const wchar_t* const kStopAndClose = L"备份或还原正在进行中，确定要停止并关闭本软件吗？";
 
 HWND g_Window = nullptr;
 HWND g_FolderEdit = nullptr;
@@ -30,15 +30,15 @@ bool g_CloseAsked = false;     // the question before closing during a job is op
 bool g_CloseAfterJob = false;  // the user agreed to stop the job and close
 int g_Dpi = kBaseDpi;          // the DPI the window is laid out for
 
-HWND MakeControl(HWND parent, const char* className, const char* text, DWORD style, DWORD exStyle, ControlId id,
+HWND MakeControl(HWND parent, const wchar_t* className, const wchar_t* text, DWORD style, DWORD exStyle, ControlId id,
                  int extraHeight = 0)
 {
     ControlRect rect = ControlPlace(id, g_Dpi);
-    HWND control = CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, rect.left,
+    HWND control = CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, rect.left,
                                    rect.top, rect.width, rect.height + extraHeight, parent,
                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   GetModuleHandleA(nullptr), nullptr);
-    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(g_Dpi)), FALSE);
+                                   GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(g_Dpi)), FALSE);
     return control;
 }
 
@@ -50,13 +50,13 @@ void FitComboHeight(HWND combo, int closedHeight, int dropDownHeight)
     for (int attempt = 0; attempt < 3; attempt++) {
         RECT closed, dropped = {};
         GetWindowRect(combo, &closed);
-        SendMessageA(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+        SendMessageW(combo, CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
         int difference = closedHeight - (closed.bottom - closed.top);
         int shortfall = closedHeight + dropDownHeight - (dropped.bottom - dropped.top);
         if (difference == 0 && shortfall <= 0) return;
         if (difference != 0) {
-            LRESULT field = SendMessageA(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
-            if (field != CB_ERR) SendMessageA(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + difference);
+            LRESULT field = SendMessageW(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0);
+            if (field != CB_ERR) SendMessageW(combo, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + difference);
         }
         if (shortfall > 0) {
             windowHeight += shortfall;
@@ -75,41 +75,41 @@ void OnCreate(HWND window)
 {
     g_Dpi = WindowDpi(window);
     const DWORD labelStyle = SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE;
-    MakeControl(window, "Static", "QQ安装目录：", labelStyle, 0, FolderLabelId);
-    g_FolderEdit = MakeControl(window, "Edit", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
+    MakeControl(window, L"Static", L"QQ安装目录：", labelStyle, 0, FolderLabelId);
+    g_FolderEdit = MakeControl(window, L"Edit", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE,
                                FolderEditId);
-    MakeControl(window, "Static", "欲备份的账号：", labelStyle, 0, AccountLabelId);
-    g_AccountCombo = MakeControl(window, "ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
+    MakeControl(window, L"Static", L"欲备份的账号：", labelStyle, 0, AccountLabelId);
+    g_AccountCombo = MakeControl(window, L"ComboBox", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0,
                                  AccountComboId, ScaledLength(kComboDropDownHeight, g_Dpi));
     FitComboAtDpi(g_Dpi);
-    g_SkipPictures = MakeControl(window, "Button", "不备份聊天内容中的图片",
+    g_SkipPictures = MakeControl(window, L"Button", L"不备份聊天内容中的图片",
                                  BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | WS_TABSTOP, 0, SkipPicturesId);
-    SendMessageA(g_SkipPictures, BM_SETCHECK, BST_CHECKED, 0);
-    g_BackupButton = MakeControl(window, "Button", "备份数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0,
+    SendMessageW(g_SkipPictures, BM_SETCHECK, BST_CHECKED, 0);
+    g_BackupButton = MakeControl(window, L"Button", L"备份数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0,
                                  BackupButtonId);
-    g_RestoreButton = MakeControl(window, "Button", "还原数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0,
+    g_RestoreButton = MakeControl(window, L"Button", L"还原数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0,
                                   RestoreButtonId);
-    MakeControl(window, "Static",
-                "提示：本软件可以备份还原您的QQ中的聊天记录以及QQ聊天表情，网络备忘录等，备份完成的文件请勿修改"
-                "其文件名，将其保存至网盘即可。",
+    MakeControl(window, L"Static",
+                L"提示：本软件可以备份还原您的QQ中的聊天记录以及QQ聊天表情，网络备忘录等，备份完成的文件请勿修改"
+                L"其文件名，将其保存至网盘即可。",
                 SS_LEFT | SS_NOPREFIX, 0, HintLabelId);
     ControlRect links = ControlPlace(LinksBoxId, g_Dpi);
     CreateLinksBox(window, LinksBoxId, links.left, links.top, links.width, links.height, g_Dpi);
     // Set on the window as well, so the title bar and the taskbar need not fall back to the class.
-    SendMessageA(window, WM_SETICON, ICON_BIG, GetClassLongPtrA(window, GCLP_HICON));
-    SendMessageA(window, WM_SETICON, ICON_SMALL, GetClassLongPtrA(window, GCLP_HICONSM));
+    SendMessageW(window, WM_SETICON, ICON_BIG, GetClassLongPtrW(window, GCLP_HICON));
+    SendMessageW(window, WM_SETICON, ICON_SMALL, GetClassLongPtrW(window, GCLP_HICONSM));
 }
 
 // Both buttons stay disabled while either handler runs: a click queued during the folder
 // listing must not start a second operation inside the first. A close agreed to during the
 // handler's job happens once the handler has ended.
-void RunButtonHandler(void (*handler)())
+void RunButtonHandler(void (*handler)(DataFolder& data), DataFolder& data)
 {
     if (g_HandlerRunning || IsJobRunning()) return;
     g_HandlerRunning = true;
     EnableWindow(g_BackupButton, FALSE);
     EnableWindow(g_RestoreButton, FALSE);
-    handler();
+    handler(data);
     g_HandlerRunning = false;
     if (!g_Window) return;
     if (g_CloseAfterJob) {
@@ -120,11 +120,14 @@ void RunButtonHandler(void (*handler)())
     EnableWindow(g_RestoreButton, TRUE);
 }
 
-void OnCommand(WPARAM wParam)
+// The data folder the window was made with (LoadMainWindow's).
+DataFolder& HeldData(HWND window) { return *reinterpret_cast<DataFolder*>(GetWindowLongPtrW(window, GWLP_USERDATA)); }
+
+void OnCommand(HWND window, WPARAM wParam)
 {
     if (HIWORD(wParam) != BN_CLICKED) return;
-    if (LOWORD(wParam) == BackupButtonId) RunButtonHandler(OnBackupClicked);
-    if (LOWORD(wParam) == RestoreButtonId) RunButtonHandler(OnRestoreClicked);
+    if (LOWORD(wParam) == BackupButtonId) RunButtonHandler(OnBackupClicked, HeldData(window));
+    if (LOWORD(wParam) == RestoreButtonId) RunButtonHandler(OnRestoreClicked, HeldData(window));
 }
 
 LRESULT OnControlColour(HDC dc, HWND control)
@@ -182,7 +185,7 @@ void OnDpiChanged(HWND window, int dpi, const RECT& suggested)
         int height = id == AccountComboId ? place.height + ScaledLength(kComboDropDownHeight, dpi) : place.height;
         SetWindowPos(control, nullptr, place.left, place.top, place.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (id == LinksBoxId) SetLinksBoxDpi(control, dpi);
-        else SendMessageA(control, WM_SETFONT, font, FALSE);
+        else SendMessageW(control, WM_SETFONT, font, FALSE);
     }
     FitComboAtDpi(dpi);
     RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
@@ -200,17 +203,21 @@ void OnDestroy()
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_CREATE: OnCreate(window); return 0;
-    case WM_COMMAND: OnCommand(wParam); return 0;
+    case WM_CREATE:
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+        OnCreate(window);
+        return 0;
+    case WM_COMMAND: OnCommand(window, wParam); return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLOREDIT: return OnControlColour(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
     case WM_SYSCOMMAND:
         if (OnSysCommand(wParam)) return 0;
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_CLOSE: OnClose(window); return 0;
     case WM_DPICHANGED: OnDpiChanged(window, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam)); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -229,7 +236,7 @@ bool IsCloseKey(const MSG& message)
 {
     if (message.message != WM_KEYDOWN || message.wParam != VK_ESCAPE || !g_Window) return false;
     if (message.hwnd != g_Window && !IsChild(g_Window, message.hwnd)) return false;
-    return !SendMessageA(g_AccountCombo, CB_GETDROPPEDSTATE, 0, 0);
+    return !SendMessageW(g_AccountCombo, CB_GETDROPPEDSTATE, 0, 0);
 }
 
 bool MovesFocus(const MSG& message)
@@ -243,7 +250,7 @@ bool MovesFocus(const MSG& message)
 
 }  // namespace
 
-void LoadMainWindow(void (*onCreated)())
+void LoadMainWindow(DataFolder& data, void (*onCreated)(DataFolder& data))
 {
     RegisterMainWindowClass();
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
@@ -251,11 +258,11 @@ void LoadMainWindow(void (*onCreated)())
     ControlRect outer = ScaledRect(ControlRect{0, 0, kWindowWidth, kWindowHeight}, SystemDpi());
     int left = (GetSystemMetrics(SM_CXSCREEN) - outer.width) / 2;
     int top = (GetSystemMetrics(SM_CYSCREEN) - outer.height) / 2;
-    g_Window = CreateWindowExA(0, kWindowClass, kWindowTitle, style, left, top, outer.width, outer.height,
-                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!g_Window) FatalRuntimeError("载入启动窗口失败");
+    g_Window = CreateWindowExW(0, kWindowClass, kWindowTitle, style, left, top, outer.width, outer.height,
+                               nullptr, nullptr, GetModuleHandleW(nullptr), &data);
+    if (!g_Window) FatalRuntimeError(L"载入启动窗口失败");
     SetWindowRelease(ReleaseMainWindow);
-    onCreated();
+    onCreated(data);
     ShowWindow(g_Window, SW_SHOW);
     BV_PHASE("shown");
     UpdateWindow(g_Window);
@@ -270,18 +277,18 @@ bool IsClosingAfterJob() { return g_CloseAfterJob; }
 void DispatchProgramMessage(const MSG& message)
 {
     if (IsCloseKey(message)) {
-        SendMessageA(g_Window, WM_CLOSE, 0, 0);
+        SendMessageW(g_Window, WM_CLOSE, 0, 0);
         return;
     }
     if (MovesFocus(message)) return;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
 }
 
 int RunMessageLoop()
 {
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchProgramMessage(message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchProgramMessage(message);
     return static_cast<int>(message.wParam);
 }
 
@@ -295,25 +302,25 @@ void ShowJobRunning(bool running)
     EnableWindow(g_RestoreButton, !running);
 }
 
-void SetFolderText(const Text& text) { SetWindowTextA(g_FolderEdit, text.c_str()); }
+void SetFolderText(const Text& text) { SetWindowTextW(g_FolderEdit, text.c_str()); }
 
 int AddAccountItem(const Text& text)
 {
-    LRESULT position = SendMessageA(g_AccountCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    LRESULT position = SendMessageW(g_AccountCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     return position < 0 ? -1 : static_cast<int>(position);
 }
 
 void SetAccountSelection(int index)
 {
-    int count = static_cast<int>(SendMessageA(g_AccountCombo, CB_GETCOUNT, 0, 0));
+    int count = static_cast<int>(SendMessageW(g_AccountCombo, CB_GETCOUNT, 0, 0));
     if (index > count - 1) index = count - 1;
     if (index < -1) index = -1;
-    SendMessageA(g_AccountCombo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    SendMessageW(g_AccountCombo, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 int GetAccountSelection()
 {
-    LRESULT selected = SendMessageA(g_AccountCombo, CB_GETCURSEL, 0, 0);
+    LRESULT selected = SendMessageW(g_AccountCombo, CB_GETCURSEL, 0, 0);
     return selected < 0 ? -1 : static_cast<int>(selected);
 }
 
@@ -321,13 +328,13 @@ Text SelectedAccountText()
 {
     int selected = GetAccountSelection();
     if (selected < 0) return Text();
-    LRESULT length = SendMessageA(g_AccountCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
+    LRESULT length = SendMessageW(g_AccountCombo, CB_GETLBTEXTLEN, static_cast<WPARAM>(selected), 0);
     if (length == CB_ERR) return Text();
-    std::vector<char> text(static_cast<size_t>(length) + 1, 0);
-    SendMessageA(g_AccountCombo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
+    std::vector<wchar_t> text(static_cast<size_t>(length) + 1, 0);
+    SendMessageW(g_AccountCombo, CB_GETLBTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text.data()));
     return Text(text.data());
 }
 
-void ClearAccountItems() { SendMessageA(g_AccountCombo, CB_RESETCONTENT, 0, 0); }
+void ClearAccountItems() { SendMessageW(g_AccountCombo, CB_RESETCONTENT, 0, 0); }
 
-bool IsSkipPicturesChecked() { return SendMessageA(g_SkipPictures, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+bool IsSkipPicturesChecked() { return SendMessageW(g_SkipPictures, BM_GETCHECK, 0, 0) == BST_CHECKED; }

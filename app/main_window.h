@@ -2,6 +2,7 @@
 // loop; a click on either button runs its handler with both buttons disabled, and while a job
 // runs the window takes no new choices and asks before it closes while the job can still stop.
 #pragma once
+#include "qq/data_root.h"
 #include "sys/sys_text.h"
 
 void SetFolderText(const Text& text);
@@ -12,9 +13,10 @@ Text SelectedAccountText();            // the selected item's text; empty when n
 void ClearAccountItems();
 bool IsSkipPicturesChecked();
 
-// Creates the window and its controls hidden, runs the creation event, then shows the window.
+// Creates the window and its controls hidden, runs the creation event, then shows the window. The
+// window holds data (the caller's, which outlives it) and hands it to its buttons' handlers.
 // A window that cannot be created is a fatal run-time error.
-void LoadMainWindow(void (*onCreated)());
+void LoadMainWindow(DataFolder& data, void (*onCreated)(DataFolder& data));
 void* MainWindowHandle();  // the HWND, or null once destroyed
 // Runs until the window has been destroyed; the value the loop was asked to end with.
 int RunMessageLoop();

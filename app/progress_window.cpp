@@ -9,9 +9,9 @@
 
 namespace {
 
-const char* const kWindowClass = "BrinkvaleProgress";
-const char* const kBarClass = "BrinkvaleProgressBar";
-const char* const kCancelText = "取消";
+const wchar_t* const kWindowClass = L"BrinkvaleProgress";
+const wchar_t* const kBarClass = L"BrinkvaleProgressBar";
+const wchar_t* const kCancelText = L"取消";
 const COLORREF kBlack = RGB(0, 0, 0);
 
 enum { StepLabelId = 201, BarId = 202 };
@@ -118,7 +118,7 @@ LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
     switch (message) {
     case WM_PAINT: PaintBar(bar); return 0;
     case WM_ERASEBKGND: return 1;
-    default: return DefWindowProcA(bar, message, wParam, lParam);
+    default: return DefWindowProcW(bar, message, wParam, lParam);
     }
 }
 
@@ -156,7 +156,7 @@ void OnDpiChanged(HWND window, int dpi, const RECT& suggested)
         RECT place = Placed(child.rect, dpi);
         SetWindowPos(child.child, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        SendMessageA(child.child, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(dpi)), FALSE);
+        SendMessageW(child.child, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(dpi)), FALSE);
     }
     RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
@@ -183,12 +183,12 @@ LRESULT CALLBACK ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             SetFocus(g_Cancel);
             return 0;
         }
-        return DefWindowProcA(window, message, wParam, lParam);
+        return DefWindowProcW(window, message, wParam, lParam);
     case WM_CTLCOLORSTATIC:
         SetTextColor(reinterpret_cast<HDC>(wParam), kBlack);
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-    default: return DefWindowProcA(window, message, wParam, lParam);
+    default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -198,14 +198,14 @@ void RegisterClasses()
     RegisterWindowClassOnce(kBarClass, BarProc, WindowLook::Control);
 }
 
-HWND MakeChild(const char* className, const char* text, DWORD style, const RECT& at96, int id)
+HWND MakeChild(const wchar_t* className, const wchar_t* text, DWORD style, const RECT& at96, int id)
 {
     RECT rect = Placed(at96, g_Dpi);
-    HWND child = CreateWindowExA(0, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
+    HWND child = CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top,
                                  rect.right - rect.left, rect.bottom - rect.top, g_Window,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr),
+                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
                                  nullptr);
-    SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(g_Dpi)), FALSE);
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(GuiFontAtDpi(g_Dpi)), FALSE);
     return child;
 }
 
@@ -214,17 +214,17 @@ HWND MakeChild(const char* className, const char* text, DWORD style, const RECT&
 Text JobStepText(JobStep step)
 {
     switch (step) {
-    case JobStep::EndingQq: return "正在退出QQ……";
-    case JobStep::TakingAside: return "正在准备要备份的文件……";
-    case JobStep::Packing: return "正在压缩……";
-    case JobStep::Verifying: return "正在校验备份文件……";
-    case JobStep::Saving: return "正在保存备份文件……";
-    case JobStep::Checking: return "正在检查备份文件……";
-    case JobStep::Unpacking: return "正在解压……";
-    case JobStep::Comparing: return "正在校验解压出的文件……";
-    case JobStep::Carrying: return "正在保留账号中新增的文件……";
-    case JobStep::Swapping: return "正在替换账号文件夹……";
-    case JobStep::Tidying: return "正在清理临时文件……";
+    case JobStep::EndingQq: return L"正在退出QQ……";
+    case JobStep::TakingAside: return L"正在准备要备份的文件……";
+    case JobStep::Packing: return L"正在压缩……";
+    case JobStep::Verifying: return L"正在校验备份文件……";
+    case JobStep::Saving: return L"正在保存备份文件……";
+    case JobStep::Checking: return L"正在检查备份文件……";
+    case JobStep::Unpacking: return L"正在解压……";
+    case JobStep::Comparing: return L"正在校验解压出的文件……";
+    case JobStep::Carrying: return L"正在保留账号中新增的文件……";
+    case JobStep::Swapping: return L"正在替换账号文件夹……";
+    case JobStep::Tidying: return L"正在清理临时文件……";
     }
     return Text();
 }
@@ -247,17 +247,17 @@ void OpenProgressWindow(const Text& title, void* owner, void (*onCancel)())
     if (ownerWindow) GetWindowRect(ownerWindow, &around);
     int left = around.left + (around.right - around.left - width) / 2;
     int top = around.top + (around.bottom - around.top - height) / 2;
-    g_Window = CreateWindowExA(exStyle, kWindowClass, title.c_str(), style, left, top, width, height, ownerWindow,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    g_Window = CreateWindowExW(exStyle, kWindowClass, title.c_str(), style, left, top, width, height, ownerWindow,
+                               nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!g_Window) return;
     FitClientArea(g_Window);
     g_OnCancel = onCancel;
     g_ShownStep.clear();
     g_BarState = BarState{0, 0, 0};
     g_Colours = SkinBarColours();
-    g_StepLabel = MakeChild("Static", "", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, kStepLabelRect, StepLabelId);
-    g_Bar = MakeChild(kBarClass, "", 0, kBarRect, BarId);
-    g_Cancel = MakeChild("Button", kCancelText, BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, kCancelRect, IDCANCEL);
+    g_StepLabel = MakeChild(L"Static", L"", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, kStepLabelRect, StepLabelId);
+    g_Bar = MakeChild(kBarClass, L"", 0, kBarRect, BarId);
+    g_Cancel = MakeChild(L"Button", kCancelText, BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, kCancelRect, IDCANCEL);
 }
 
 void UpdateProgressWindow(const JobReport& report)
@@ -265,7 +265,7 @@ void UpdateProgressWindow(const JobReport& report)
     if (!g_Window) return;
     Text step = report.started ? JobStepText(report.step) : Text();
     if (step != g_ShownStep) {
-        SetWindowTextA(g_StepLabel, step.c_str());
+        SetWindowTextW(g_StepLabel, step.c_str());
         g_ShownStep = step;
     }
     bool moving = report.total == 0;

@@ -6,7 +6,7 @@
 #include "res/skin/skin_ids.h"
 #include "sys/sys_external.h"
 #include "sys/sys_files.h"
-#include "sys/sys_held_file.h"
+#include "sys/sys_folders.h"
 #include "sys/sys_messages.h"
 #include "sys/sys_resource.h"
 #include "sys/sys_file_io.h"
@@ -20,34 +20,37 @@ using AttachFunction = int(__stdcall*)(const void* image, unsigned length, const
 
 // Holds the file when it is byte for byte the engine the program carries: nobody can change it
 // between this look and the loading.
-bool HoldOurEngine(const Text& path, const ByteBlock& engine, HeldFile* held)
+bool HoldOurEngine(const WidePath& path, const ByteBlock& engine, FileHandle* held)
 {
-    if (!HoldFile(path, held)) return false;
-    if (held->size == ByteCount(engine)) {
+    uint64_t size = 0;
+    if (!HoldForReading(path, held, &size)) return false;
+    if (size == ByteCount(engine)) {
         std::vector<unsigned char> bytes(ByteCount(engine));
-        if (ReadHeldBytes(*held, 0, bytes.size(), bytes.data()) && std::memcmp(bytes.data(), engine.data, bytes.size()) == 0)
+        if (ReadBytesAt(*held, 0, bytes.size(), bytes.data()) && std::memcmp(bytes.data(), engine.data, bytes.size()) == 0)
             return true;
     }
-    ReleaseHeldFile(*held);
+    held->Close();
     return false;
 }
 
-Text SkinLibraryPath() { return JoinTexts(GetRunDirectory(), "\\SkinH_EL.dll"); }
+// Beside the program, whatever characters its folder's name holds.
+WidePath SkinLibraryPath() { return FullPathOf(JoinTexts(GetRunDirectory(), L"\\SkinH_EL.dll")); }
 
 // True when the file at SkinLibraryPath() is the carried library (written there when missing or
 // foreign); it is then held, so that what is loaded is what was compared, until released.
-bool EnsureSkinLibrary(HeldFile* held)
+bool EnsureSkinLibrary(FileHandle* held)
 {
-    Text path = SkinLibraryPath();
+    const WidePath path = SkinLibraryPath();
     ByteBlock engine = LoadEmbeddedBlock(IDR_SKIN_LIBRARY);
-    if (FileExists(path)) {
+    if (path.empty()) return false;
+    if (PathExists(path)) {
         if (HoldOurEngine(path, engine, held)) return true;
         // Any other file of that name beside the program (a planted library in Downloads, say)
         // would be loaded into it: ours goes in its place, or none is loaded at all.
-        RemoveOneName(WidenPath(path));
+        RemoveOneName(path);
     }
-    WriteBytesToFile(path, {engine});
-    ChangeFileAttributes(path, kHiddenAttribute);  // hidden alone: every other bit is cleared
+    WriteNewFile(path, engine);
+    SetAttributes(path, kHiddenAttribute);  // hidden alone: every other bit is cleared
     return HoldOurEngine(path, engine, held);
 }
 
@@ -55,11 +58,11 @@ bool EnsureSkinLibrary(HeldFile* held)
 
 void ApplySkin()
 {
-    HeldFile held;
+    FileHandle held;
     // A cosmetic library must never stand between a user and their backup: without it, no skin.
     if (!EnsureSkinLibrary(&held)) return;
     void* entry = TryResolveExternal(SkinAttach);
-    ReleaseHeldFile(held);
+    held.Close();
     BV_PHASE("engine_loaded");
     if (entry == nullptr) return;
     ByteBlock image = LoadEmbeddedBlock(IDR_SKIN_IMAGE);

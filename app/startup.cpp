@@ -1,5 +1,5 @@
 #include "app/startup.h"
-#include <cstdlib>
+#include <string>
 #include "app/buttons.h"
 #include "app/data_folder.h"
 #include "app/job_runner.h"
@@ -17,14 +17,13 @@
 
 namespace {
 
-const char* const kNoQqRoot = "无\\Users\\";
 // No path to a backup looks like this: the shell hands over whole paths.
-const char* const kUndoSwitch = "/undo";
+const wchar_t* const kUndoSwitch = L"/undo";
 
-const char* const kStartJobTitle = "正在检查QQ数据";
+const wchar_t* const kStartJobTitle = L"正在检查QQ数据";
 
 struct StartJob {
-    Text located;  // the root before the listing: the folder the window shows
+    Text located;  // the root before the listing: the folder the window shows; empty without QQ
     DataFolder found;
 };
 
@@ -36,38 +35,37 @@ void RunStartJob(JobWatch& watch, void* context)
     StartJob& job = *static_cast<StartJob*>(context);
     job.found = LocateDataFolder();
     job.located = job.found.root;
-    if (TextEquals(job.located, kNoQqRoot)) return;
+    if (!IsDataFolderKnown(job.found)) return;
     ScanDataFolder(&job.found);
     watch.EnterStep(JobStep::Tidying);
-    TidyRestoreArea(job.found.root, WidenPath(job.found.root), &watch);
+    TidyRestoreArea(job.found, job.found.place, &watch);
 }
 
 // Window mode: the file type, the start's job over the data folder, the two checks, then the
 // window filled.
-void FillWindow()
+void FillWindow(DataFolder& data)
 {
     {
-        Text executablePath = JoinTexts(GetRunDirectory(), "\\", GetExecutableName());
-        RegisterFileType(executablePath, "qq", Text(), "QQ数据备份文件", Text());
+        Text executablePath = JoinTexts(GetRunDirectory(), L"\\", GetExecutableName());
+        RegisterFileType(executablePath, L"qq", Text(), L"QQ数据备份文件", Text());
     }
     BV_PHASE("file_type");
     StartJob job;
     // Only a thread that cannot be started stops it: the window then comes up without accounts.
     RunHousekeepingJob(kStartJobTitle, RunStartJob, &job);
     BV_PHASE("scan");
-    DataFolder& data = HeldDataFolder();
     data = job.found;
     if (ChosenArchiver() == ArchiverKind::None) {
-        ShowMessage("您没有安装winrar压缩、360压缩或者7-Zip压缩软件，无法使用本软件，请安装后再使用本软件。");
+        ShowMessage(L"您没有安装winrar压缩、360压缩或者7-Zip压缩软件，无法使用本软件，请安装后再使用本软件。");
         EndProgram(0);
     }
     SetFolderText(job.located);
-    if (TextEquals(job.located, kNoQqRoot)) {
-        ShowMessage("软件没有找到您的QQ安装目录，请安装最新版QQ后重启本软件。");
+    if (job.located.empty()) {
+        ShowMessage(L"软件没有找到您的QQ安装目录，请安装最新版QQ后重启本软件。");
         EndProgram(0);
     }
     BV_PHASE("data_root");
-    FillAccountBox(Text());
+    FillAccountBox(data, Text());
     BV_PHASE("box_filled");
 }
 
@@ -75,16 +73,15 @@ void FillWindow()
 int UndoChoice(const TextList& args)
 {
     if (ListCount(args) < 3 || !IsDigitsOnly(ListAt(args, 3)) || TextLength(ListAt(args, 3)) > 4) return 0;
-    return std::atoi(ListAt(args, 3).c_str());
+    return std::stoi(ListAt(args, 3));
 }
 
 }  // namespace
 
-static void InitGlobals() { InitDataFolder(); }
+// The exit's clean-up, however the program ends but after a fatal error.
+static void ReleaseHeld(void* data) { ReleaseDataFolder(static_cast<DataFolder*>(data)); }
 
-static void ReleaseGlobals() { ReleaseDataFolder(); }
-
-static void OnMainWindowCreated()
+static void OnMainWindowCreated(DataFolder& data)
 {
     TextList args;
     BV_PHASE("window_created");
@@ -92,22 +89,23 @@ static void OnMainWindowCreated()
     args = GetCommandLineArgs();
     if (ListCount(args) >= 1) {
         if (TextEquals(LowerText(ListAt(args, 1)), kUndoSwitch))
-            UndoFromCommandLine(ListCount(args) >= 2 ? ListAt(args, 2) : Text(), UndoChoice(args));
+            UndoFromCommandLine(data, ListCount(args) >= 2 ? ListAt(args, 2) : Text(), UndoChoice(args));
         else
-            RestoreFromFile(ListAt(args, 1));
+            RestoreFromFile(data, ListAt(args, 1));
         EndProgram(0);
     }
-    FillWindow();
+    FillWindow(data);
 }
 
-int StartUp()
+void StartUp()
 {
     BV_PHASE("winmain");
     DeclareDpiAwareness();
     InitProcess();
-    InitGlobals();
-    SetExitCallback(ReleaseGlobals);
-    LoadMainWindow(OnMainWindowCreated);
+    // The window's data folder lives here until the program ends, which it does from inside this call.
+    DataFolder data;
+    SetExitCallback(ReleaseHeld, &data);
+    LoadMainWindow(data, OnMainWindowCreated);
     RunMessageLoop();
-    return 0;
+    EndProgram(0);
 }

@@ -2,4 +2,5 @@
 // and the creation event that restores a file given on the command line or fills the window.
 #pragma once
 
-int StartUp();  // 0, once the message loop has ended
+// Runs the program and ends it: with 0 once the message loop has ended, or with a mode's own end.
+[[noreturn]] void StartUp();

@@ -1,20 +1,20 @@
 #include "app/window_class.h"
 
-static const char* const kIconName = "DEFAULT_ICON";
+static const wchar_t* const kIconName = L"DEFAULT_ICON";
 
 static HICON LoadProgramIcon(HINSTANCE instance, int widthMetric, int heightMetric)
 {
-    return static_cast<HICON>(LoadImageA(instance, kIconName, IMAGE_ICON, GetSystemMetrics(widthMetric),
+    return static_cast<HICON>(LoadImageW(instance, kIconName, IMAGE_ICON, GetSystemMetrics(widthMetric),
                                          GetSystemMetrics(heightMetric), LR_DEFAULTCOLOR));
 }
 
-void RegisterWindowClassOnce(const char* name, WNDPROC procedure, WindowLook look)
+void RegisterWindowClassOnce(const wchar_t* name, WNDPROC procedure, WindowLook look)
 {
-    HINSTANCE instance = GetModuleHandleA(nullptr);
-    WNDCLASSEXA known = {};
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW known = {};
     known.cbSize = sizeof known;
-    if (GetClassInfoExA(instance, name, &known)) return;
-    WNDCLASSEXA windowClass = {};
+    if (GetClassInfoExW(instance, name, &known)) return;
+    WNDCLASSEXW windowClass = {};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = instance;
@@ -25,5 +25,5 @@ void RegisterWindowClassOnce(const char* name, WNDPROC procedure, WindowLook loo
         windowClass.hIconSm = LoadProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     }
-    RegisterClassExA(&windowClass);
+    RegisterClassExW(&windowClass);
 }

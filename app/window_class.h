@@ -7,4 +7,4 @@
 enum class WindowLook { TopLevel, Control };
 
 // Registered the first time; a later call for the same name changes nothing.
-void RegisterWindowClassOnce(const char* name, WNDPROC procedure, WindowLook look);
+void RegisterWindowClassOnce(const wchar_t* name, WNDPROC procedure, WindowLook look);

@@ -4,15 +4,15 @@
 #include "sys/sys_files.h"
 #include "sys/sys_registry.h"
 
-static const char* const kNone = "无";
-static const char* const kWinRarPath = "Software\\WinRAR SFX\\C%%Program Files%WinRAR";
-static const char* const kZip360Path = "360zip\\DefaultIcon\\";
+static const wchar_t* const kNone = L"无";
+static const wchar_t* const kWinRarPath = L"Software\\WinRAR SFX\\C%%Program Files%WinRAR";
+static const wchar_t* const kZip360Path = L"360zip\\DefaultIcon\\";
 // Written by WinRAR's installer for the whole machine, in the view of its own bitness.
-static const char* const kWinRarAppPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe\\";
+static const wchar_t* const kWinRarAppPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\WinRAR.exe\\";
 
 static Text Unquoted(const Text& program)
 {
-    if (program.size() >= 2 && program.front() == '"' && program.back() == '"') return program.substr(1, program.size() - 2);
+    if (program.size() >= 2 && program.front() == L'"' && program.back() == L'"') return program.substr(1, program.size() - 2);
     return program;
 }
 
@@ -28,7 +28,7 @@ static Text FindWinRarProgram()
 bool ProgramFileExists(const Text& program)
 {
     Text path = Unquoted(program);
-    return !path.empty() && FileSizeOf(WidenPath(path)) >= 0;
+    return !path.empty() && FileSizeOf(FullPathOf(path)) >= 0;
 }
 
 bool IsWinRarInstalled() { return !FindWinRarProgram().empty(); }
@@ -39,7 +39,7 @@ bool Is360ZipInstalled()
     return !TextEquals(value, kNone) && ProgramFileExists(Zip360ProgramPath(value));
 }
 
-Text WinRarProgramPath(const Text& winRarValue) { return JoinTexts(winRarValue, "\\WinRAR.exe"); }
+Text WinRarProgramPath(const Text& winRarValue) { return JoinTexts(winRarValue, L"\\WinRAR.exe"); }
 
 // The folder value exists only for a user who has run WinRAR (and its name holds the folder it
 // was first installed to); App Paths is there for every user of the machine.
@@ -60,46 +60,46 @@ Text WinRarProgram(const Text& folderValue, const Text& appPath64, const Text& a
 // that a blank in it cannot make Windows start "C:\Program.exe" instead.
 Text Zip360ProgramPath(const Text& zip360Value)
 {
-    int comma = FindText(zip360Value, ",");
+    int comma = FindText(zip360Value, L",");
     Text program = comma == -1 ? zip360Value : LeftText(zip360Value, comma - 1);
-    if (program.empty() || program[0] == '"') return program;
-    return JoinTexts("\"", program, "\"");
+    if (program.empty() || program[0] == L'"') return program;
+    return JoinTexts(L"\"", program, L"\"");
 }
 
-Text ArchiveOf(const Text& target) { return JoinTexts(target, ".zip"); }
+Text ArchiveOf(const Text& target) { return JoinTexts(target, L".zip"); }
 
 Text WinRarCompressCommand(const Text& program, const Text& source, const Text& target)
 {
-    return JoinTexts("\"", program, "\" a -ep1 -r -iext -- \"", ArchiveOf(target), "\" \"", source, "\"");
+    return JoinTexts(L"\"", program, L"\" a -ep1 -r -iext -- \"", ArchiveOf(target), L"\" \"", source, L"\"");
 }
 
 Text Zip360CompressCommand(const Text& program, const Text& source, const Text& target)
 {
-    return JoinTexts(program, " -ar \"", source, "\" \"", ArchiveOf(target), "\"");
+    return JoinTexts(program, L" -ar \"", source, L"\" \"", ArchiveOf(target), L"\"");
 }
 
 Text WinRarDestination(const Text& destination)
 {
-    if (FindText(destination, "\\", TextLength(destination)) != -1) return destination;
-    return JoinTexts(destination, "\\");
+    if (FindText(destination, L"\\", TextLength(destination)) != -1) return destination;
+    return JoinTexts(destination, L"\\");
 }
 
 Text WinRarExtractCommand(const Text& program, const Text& archive, const Text& destination)
 {
-    return JoinTexts("\"", program, "\" x -iext -ow -ver -- \"", archive, "\" \"", destination, "\"");
+    return JoinTexts(L"\"", program, L"\" x -iext -ow -ver -- \"", archive, L"\" \"", destination, L"\"");
 }
 
 Text Zip360ExtractCommand(const Text& program, const Text& archive, const Text& destination)
 {
-    return JoinTexts(program, " -x \"", archive, "\" \"", destination, "\"");
+    return JoinTexts(program, L" -x \"", archive, L"\" \"", destination, L"\"");
 }
 
 static ArchiverResult RunArchiver(const Text& commandLine, const ProgramWait& wait)
 {
-    RunResult run = RunProgram(commandLine, wait);
+    ProgramRun run = RunProgram(commandLine, wait);
     ArchiverResult result;
     result.archiverFound = true;
-    result.started = run.started;
+    result.started = run.Started();
     result.stopped = run.stopped;
     result.exitCode = run.exitCode;
     return result;
@@ -108,14 +108,14 @@ static ArchiverResult RunArchiver(const Text& commandLine, const ProgramWait& wa
 ArchiverResult CompressWithWinRar(const Text& source, const Text& target, const ProgramWait& wait)
 {
     Text program = FindWinRarProgram();
-    RemoveFile(ArchiveOf(target));
+    RemoveFileName(FullPathOf(ArchiveOf(target)));
     return RunArchiver(WinRarCompressCommand(program, source, target), wait);
 }
 
 ArchiverResult CompressWith360Zip(const Text& source, const Text& target, const ProgramWait& wait)
 {
     Text program = Zip360ProgramPath(ReadZip360Value());
-    RemoveFile(ArchiveOf(target));
+    RemoveFileName(FullPathOf(ArchiveOf(target)));
     return RunArchiver(Zip360CompressCommand(program, source, target), wait);
 }
 

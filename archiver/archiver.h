@@ -71,13 +71,13 @@ Text Zip360ExtractCommand(const Text& program, const Text& archive, const Text& 
 Text SevenZipProgram(const std::vector<Text>& folderValues, const std::vector<Text>& fileManagers,
                      bool (*programExists)(const Text& program));
 // Zip, the folder's own name first in every entry (no -r: it would also take same-named folders
-// deeper down), names the ANSI code page lacks in UTF-8 with the flag, progress on the output.
+// deeper down), names nameCodePage lacks in UTF-8 with the flag, progress on the output.
 // leftOut: folders below source, each left out there only, not where its name recurs deeper.
 Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target,
-                             const std::vector<Text>& leftOut, unsigned ansiCodePage);
+                             const std::vector<Text>& leftOut, unsigned nameCodePage);
 Text SevenZipExtractCommand(const Text& program, const Text& archive, const Text& destination);
 // What 7-Zip's output and error streams (UTF-8) tell: how far it is (-1 before its first figure),
 // the first file it warned of, and its messages, one line each.
-int SevenZipPercent(const std::string& output);
-std::wstring SevenZipWarnedFile(const std::string& errors);
-std::wstring SevenZipMessage(const std::string& errors);
+int SevenZipPercent(const Bytes& output);
+std::wstring SevenZipWarnedFile(const Bytes& errors);
+std::wstring SevenZipMessage(const Bytes& errors);

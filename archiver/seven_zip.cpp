@@ -3,17 +3,18 @@
 #include "archiver/archiver.h"
 #include "sys/sys_codepage.h"
 #include "sys/sys_console.h"
+#include "sys/sys_file_io.h"
 #include "sys/sys_files.h"
 #include "sys/sys_registry.h"
 
-static const char* const kNone = "无";
-static const char* const kSevenZipKey = "Software\\7-Zip\\";
-static const char* const kFileManagerAppPath = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\7zFM.exe\\";
+static const wchar_t* const kNone = L"无";
+static const wchar_t* const kSevenZipKey = L"Software\\7-Zip\\";
+static const wchar_t* const kFileManagerAppPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\7zFM.exe\\";
 
 static Text Unquoted(const Text& text)
 {
     Text trimmed = TrimText(text);
-    if (trimmed.size() >= 2 && trimmed.front() == '"' && trimmed.back() == '"')
+    if (trimmed.size() >= 2 && trimmed.front() == L'"' && trimmed.back() == L'"')
         return trimmed.substr(1, trimmed.size() - 2);
     return trimmed;
 }
@@ -21,7 +22,7 @@ static Text Unquoted(const Text& text)
 static Text ProgramInFolder(const Text& folder)
 {
     if (folder.empty()) return Text();
-    return JoinTexts(folder, folder.back() == '\\' ? "" : "\\", "7z.exe");
+    return JoinTexts(folder, folder.back() == L'\\' ? L"" : L"\\", L"7z.exe");
 }
 
 Text SevenZipProgram(const std::vector<Text>& folderValues, const std::vector<Text>& fileManagers,
@@ -35,7 +36,7 @@ Text SevenZipProgram(const std::vector<Text>& folderValues, const std::vector<Te
     for (const Text& value : fileManagers) {
         if (TextEquals(value, kNone)) continue;
         Text manager = Unquoted(value);
-        int slash = FindTextReverse(manager, "\\");
+        int slash = FindTextReverse(manager, L"\\");
         if (slash < 1) continue;
         Text program = ProgramInFolder(LeftText(manager, slash - 1));
         if (programExists(program)) return program;
@@ -49,7 +50,7 @@ static Text FindSevenZipProgram()
     std::vector<Text> folders, managers;
     for (int root : {CurrentUser, LocalMachine})
         for (RegistryView view : {View64, View32})
-            for (const char* value : {"Path", "Path64"})
+            for (const wchar_t* value : {L"Path", L"Path64"})
                 folders.push_back(ReadRegistryTextInView(root, JoinTexts(kSevenZipKey, value), kNone, view));
     for (int root : {LocalMachine, CurrentUser})
         for (RegistryView view : {View64, View32})
@@ -61,37 +62,37 @@ bool IsSevenZipInstalled() { return !FindSevenZipProgram().empty(); }
 
 static Text FolderName(const Text& folder)
 {
-    int slash = FindTextReverse(folder, "\\");
+    int slash = FindTextReverse(folder, L"\\");
     return slash < 1 ? folder : MidText(folder, slash + 1, TextLength(folder) - slash);
 }
 
 // The switches that make its output what is read below: progress on the output stream, messages
 // on the error stream, both in UTF-8, and nothing else.
-static const char* const kOutputSwitches = " -sccUTF-8 -bso0 -bsp1 -bse2";
+static const wchar_t* const kOutputSwitches = L" -sccUTF-8 -bso0 -bsp1 -bse2";
 
 // An exclusion without "r" matches from the top of the packed folder only: "-x!12345\Image"
 // leaves out 12345\Image and keeps 12345\Foo\Image.
 Text SevenZipCompressCommand(const Text& program, const Text& source, const Text& target,
-                             const std::vector<Text>& leftOut, unsigned ansiCodePage)
+                             const std::vector<Text>& leftOut, unsigned nameCodePage)
 {
-    Text line = JoinTexts("\"", program, "\" a -tzip -mcp=", std::to_string(ansiCodePage), kOutputSwitches);
+    Text line = JoinTexts(L"\"", program, L"\" a -tzip -mcp=", NumberText(nameCodePage), kOutputSwitches);
     const Text folder = FolderName(source);
-    for (const Text& excluded : leftOut) line = JoinTexts(line, " \"-x!", folder, "\\", excluded, "\"");
-    return JoinTexts(line, " -- \"", ArchiveOf(target), "\" \"", source, "\"");
+    for (const Text& excluded : leftOut) line = JoinTexts(line, L" \"-x!", folder, L"\\", excluded, L"\"");
+    return JoinTexts(line, L" -- \"", ArchiveOf(target), L"\" \"", source, L"\"");
 }
 
 Text SevenZipExtractCommand(const Text& program, const Text& archive, const Text& destination)
 {
-    return JoinTexts("\"", program, "\" x -tzip -y", kOutputSwitches, " \"-o", destination, "\" -- \"", archive, "\"");
+    return JoinTexts(L"\"", program, L"\" x -tzip -y", kOutputSwitches, L" \"-o", destination, L"\" -- \"", archive, L"\"");
 }
 
 // The progress line is rewritten in place: "\r", blanks, then "NN%" and the file it is at.
-int SevenZipPercent(const std::string& output)
+int SevenZipPercent(const Bytes& output)
 {
     size_t end = output.size();
     while (end > 0) {
         size_t start = output.find_last_of("\r\n", end - 1);
-        start = start == std::string::npos ? 0 : start + 1;
+        start = start == Bytes::npos ? 0 : start + 1;
         size_t digits = output.find_first_not_of(' ', start);
         size_t sign = digits;
         while (sign < end && sign - digits < 3 && output[sign] >= '0' && output[sign] <= '9') ++sign;
@@ -104,22 +105,24 @@ int SevenZipPercent(const std::string& output)
     return -1;
 }
 
-static std::wstring FromUtf8(const std::string& text)
+// Its streams are UTF-8 (-scc); a line that is not is shown with stand-ins rather than dropped.
+static Text FromUtf8(const Bytes& line)
 {
-    std::wstring wide;
-    if (Utf8ToWide(text, &wide)) return wide;
-    AnsiToWide(text, &wide);
+    Text wide;
+    if (Utf8ToWide(line, &wide)) return wide;
+    for (unsigned char c : line) wide += c < 0x80 ? static_cast<wchar_t>(c) : L'\uFFFD';
     return wide;
 }
 
-static std::vector<Text> Lines(const std::string& text)
+// Its lines, trimmed, without the empty ones.
+static std::vector<Text> Lines(const Bytes& text)
 {
     std::vector<Text> lines;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        Text line = TrimText(text.substr(start, end - start));
+        if (end == Bytes::npos) end = text.size();
+        Text line = TrimText(FromUtf8(text.substr(start, end - start)));
         if (!line.empty()) lines.push_back(line);
         start = end + 1;
     }
@@ -127,18 +130,18 @@ static std::vector<Text> Lines(const std::string& text)
 }
 
 // A file it cannot open is told as "WARNING: " and the system's reason, then the file's path.
-std::wstring SevenZipWarnedFile(const std::string& errors)
+std::wstring SevenZipWarnedFile(const Bytes& errors)
 {
     std::vector<Text> lines = Lines(errors);
     for (size_t i = 0; i + 1 < lines.size(); ++i)
-        if (lines[i].compare(0, 9, "WARNING: ") == 0) return FromUtf8(lines[i + 1]);
+        if (lines[i].compare(0, 9, L"WARNING: ") == 0) return lines[i + 1];
     return std::wstring();
 }
 
-std::wstring SevenZipMessage(const std::string& errors)
+std::wstring SevenZipMessage(const Bytes& errors)
 {
     std::wstring message;
-    for (const Text& line : Lines(errors)) message += (message.empty() ? L"" : L"\r\n") + FromUtf8(line);
+    for (const Text& line : Lines(errors)) message += (message.empty() ? L"" : L"\r\n") + line;
     return message;
 }
 
@@ -147,7 +150,7 @@ static ArchiverResult RunSevenZip(const Text& commandLine, const ProgramWait& wa
     // Its figure can fall back near the end (98% then 42%, as its threads' shares are summed up
     // again): the bar shows the highest so far and never moves back.
     int highest = -1;
-    ConsoleRun run = RunConsoleProgram(commandLine, wait, [&](const std::string& output) {
+    ConsoleRun run = RunConsoleProgram(commandLine, wait, [&](const Bytes& output) {
         int percent = SevenZipPercent(output);
         if (!wait.watch || percent <= highest) return;
         highest = percent;
@@ -155,7 +158,7 @@ static ArchiverResult RunSevenZip(const Text& commandLine, const ProgramWait& wa
     });
     ArchiverResult result;
     result.archiverFound = true;
-    result.started = run.run.started;
+    result.started = run.run.Started();
     result.stopped = run.run.stopped;
     result.exitCode = run.run.exitCode;
     if (result.started && !result.stopped && result.exitCode != 0) {
@@ -170,8 +173,8 @@ ArchiverResult CompressWithSevenZip(const Text& source, const Text& target, cons
 {
     Text program = FindSevenZipProgram();
     // An archive already there would be added to, not replaced.
-    RemoveFile(ArchiveOf(target));
-    return RunSevenZip(SevenZipCompressCommand(program, source, target, leftOut, AnsiCodePage()), wait);
+    RemoveFileName(FullPathOf(ArchiveOf(target)));
+    return RunSevenZip(SevenZipCompressCommand(program, source, target, leftOut, kZipNameCodePage), wait);
 }
 
 ArchiverResult ExtractWithSevenZip(const Text& archive, const Text& destination, const ProgramWait& wait)

@@ -153,7 +153,7 @@ double TimeStandinPack(const std::string& source, const std::string& target)
 {
     DeleteFileA((target + ".zip").c_str());
     DWORD code = 1;
-    double ms = TimeCommand(WinRarCompressCommand(StandinWinRar(), source, target), &code);
+    double ms = TimeCommand(Utf8Of(WinRarCompressCommand(Wide(StandinWinRar()), Wide(source), Wide(target))), &code);
     DeleteFileA((target + ".zip").c_str());
     return code == 0 ? ms : -1;
 }
@@ -161,7 +161,7 @@ double TimeStandinPack(const std::string& source, const std::string& target)
 double TimeStandinUnpack(const std::string& archive, const std::string& destination)
 {
     DWORD code = 1;
-    double ms = TimeCommand(WinRarExtractCommand(StandinWinRar(), archive, destination), &code);
+    double ms = TimeCommand(Utf8Of(WinRarExtractCommand(Wide(StandinWinRar()), Wide(archive), Wide(destination))), &code);
     return code == 0 ? ms : -1;
 }
 
@@ -315,7 +315,7 @@ double TimeArchiveCheck(const std::string& backup, int rounds)
     std::vector<double> samples;
     for (int i = 0; i < rounds; ++i) {
         double start = NowMs();
-        ArchiveCheck check = CheckBackupArchive(backup);
+        ArchiveCheck check = CheckBackupArchive(FullPathOf(Wide(backup)));
         samples.push_back(NowMs() - start);
         if (check.fault != ArchiveFault::None) std::fprintf(stderr, "the archive check refused the backup\n");
     }
@@ -332,11 +332,11 @@ double TimeVerification(const std::string& account, const std::string& backup, i
         PackedFiles files;
         TreeFault fault;
         bool walked = WalkTree(
-            WidenPath(account), ExcludedFolders(),
+            FullPathOf(Wide(account)), ExcludedFolders(),
             [&](const std::wstring& path, bool isFolder, uint64_t size) { AddPackedItem(files, path, isFolder, size); },
             &fault);
         SortPackedFiles(files);
-        ArchiveCheck check = CheckBackupArchive(backup, [&](const ArchivedItem& item) { MarkArchived(files, item); });
+        ArchiveCheck check = CheckBackupArchive(FullPathOf(Wide(backup)), [&](const ArchivedItem& item) { MarkArchived(files, item); });
         bool whole = EveryFileArchived(files);
         samples.push_back(NowMs() - start);
         if (!walked || check.fault != ArchiveFault::None || !whole)
@@ -349,16 +349,16 @@ double TimeVerification(const std::string& account, const std::string& backup, i
 // lock, and a swap of two small folders with its journal written through before each rename.
 double TimeLockAndJournal(const std::string& users, int rounds)
 {
-    const WidePath root = WidenPath(users + "\\.brinkvale\\bench-swap");
+    const WidePath root = FullPathOf(Wide(users + "\\.brinkvale\\bench-swap"));
     std::vector<double> samples;
     for (int i = 0; i < rounds; ++i) {
         MakeFolderChain(JoinPath(root, L"account"));
         MakeFolderChain(JoinPath(root, L"incoming"));
         double start = NowMs();
         DataFolderLock lock;
-        lock.Take(users + "\\");
+        lock.Take(AreaOf(FullPathOf(Wide(users))));
         SwapOutcome swapped = SwapFolders({JoinPath(root, L"account"), JoinPath(root, L"incoming"), JoinPath(root, L"aside")},
-                                          AreaOf(WidenPath(users)), [](const SwapPlan&) { return true; });
+                                          AreaOf(FullPathOf(Wide(users))), [](const SwapPlan&) { return true; });
         lock.Release();
         samples.push_back(NowMs() - start);
         if (swapped.result != SwapResult::Done) std::fprintf(stderr, "the bench's swap did not go through\n");

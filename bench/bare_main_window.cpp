@@ -3,28 +3,28 @@
 namespace {
 
 struct BareControl {
-    const char* className;
-    const char* text;
+    const wchar_t* className;
+    const wchar_t* text;
     DWORD style, exStyle;
     int left, top, width, height;
 };
 
 // app/layout.h's rectangles and app/main_window.cpp's styles; the drop-down list with its open height.
 const BareControl kControls[] = {
-    {"Static", "QQ安装目录：", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, 16, 8, 80, 24},
-    {"Edit", "", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 104, 8, 176, 24},
-    {"Static", "欲备份的账号：", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, 16, 40, 88, 24},
-    {"ComboBox", "", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 104, 40, 176, 180},
-    {"Button", "不备份聊天内容中的图片", BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | WS_TABSTOP, 0, 16, 72, 256, 16},
-    {"Button", "备份数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0, 32, 96, 96, 32},
-    {"Button", "还原数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0, 160, 96, 96, 32},
-    {"Static", "提示：本软件可以备份还原您的QQ中的聊天记录以及QQ聊天表情，网络备忘录等，备份完成的文件请勿修改"
-               "其文件名，将其保存至网盘即可。", SS_LEFT | SS_NOPREFIX, 0, 8, 136, 272, 40},
-    {"Static", "访问官网|空间", SS_LEFT | SS_NOPREFIX, 0, 200, 184, 80, 16},
+    {L"Static", L"QQ安装目录：", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, 16, 8, 80, 24},
+    {L"Edit", L"", ES_LEFT | ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, 104, 8, 176, 24},
+    {L"Static", L"欲备份的账号：", SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE, 0, 16, 40, 88, 24},
+    {L"ComboBox", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 0, 104, 40, 176, 180},
+    {L"Button", L"不备份聊天内容中的图片", BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | WS_TABSTOP, 0, 16, 72, 256, 16},
+    {L"Button", L"备份数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0, 32, 96, 96, 32},
+    {L"Button", L"还原数据", BS_PUSHBUTTON | BS_CENTER | WS_TABSTOP, 0, 160, 96, 96, 32},
+    {L"Static", L"提示：本软件可以备份还原您的QQ中的聊天记录以及QQ聊天表情，网络备忘录等，备份完成的文件请勿修改"
+               L"其文件名，将其保存至网盘即可。", SS_LEFT | SS_NOPREFIX, 0, 8, 136, 272, 40},
+    {L"Static", L"访问官网|空间", SS_LEFT | SS_NOPREFIX, 0, 200, 184, 80, 16},
 };
 
 const int kFirstId = 101, kHintId = 108;
-const char* const kClassName = "BenchBareWindow";
+const wchar_t* const kClassName = L"BenchBareWindow";
 
 // The screen's DPI, as a program that knows no per-monitor scale reads it.
 int ScreenDpi()
@@ -43,31 +43,31 @@ void CreateControls(HWND window, HINSTANCE instance, int dpi)
     for (const BareControl& c : kControls) {
         int left = Scaled(c.left, dpi), top = Scaled(c.top, dpi);
         int width = Scaled(c.left + c.width, dpi) - left, height = Scaled(c.top + c.height, dpi) - top;
-        HWND control = CreateWindowExA(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, left,
+        HWND control = CreateWindowExW(c.exStyle, c.className, c.text, WS_CHILD | WS_VISIBLE | c.style, left,
                                        top, width, height, window,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id++)), instance, nullptr);
-        SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
     }
 }
 
 }  // namespace
 
-HWND CreateBareMainWindow(HINSTANCE instance, const char* title, WNDPROC proc)
+HWND CreateBareMainWindow(HINSTANCE instance, const wchar_t* title, WNDPROC proc)
 {
-    WNDCLASSA windowClass = {};
-    if (!GetClassInfoA(instance, kClassName, &windowClass)) {
+    WNDCLASSW windowClass = {};
+    if (!GetClassInfoW(instance, kClassName, &windowClass)) {
         windowClass.lpfnWndProc = proc;
         windowClass.hInstance = instance;
         windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = kClassName;
-        if (!RegisterClassA(&windowClass)) return nullptr;
+        if (!RegisterClassW(&windowClass)) return nullptr;
     }
     // Its sizes at the screen's scale (the program's manifest, also this one's, makes it aware of it).
     const int dpi = ScreenDpi(), width = Scaled(296, dpi), height = Scaled(235, dpi);
     int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    HWND window = CreateWindowExA(0, kClassName, title,
+    HWND window = CreateWindowExW(0, kClassName, title,
                                   WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN, left,
                                   top, width, height, nullptr, nullptr, instance, nullptr);
     if (window) CreateControls(window, instance, dpi);
@@ -83,5 +83,5 @@ LRESULT BareMainWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM l
         SetBkMode(dc, TRANSPARENT);
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -19,18 +19,18 @@ static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam,
         if (wParam == VK_ESCAPE) DestroyWindow(window);
         return 0;
     case kOpenDialog: {
-        char name[MAX_PATH] = "bare.qq";
-        OPENFILENAMEA dialog = {};
+        wchar_t name[MAX_PATH] = L"bare.qq";
+        OPENFILENAMEW dialog = {};
         dialog.lStructSize = sizeof dialog;
         dialog.hwndOwner = window;
-        dialog.lpstrFilter = "QQ\0*.qq\0";
+        dialog.lpstrFilter = L"QQ\0*.qq\0";
         dialog.lpstrFile = name;
         dialog.nMaxFile = MAX_PATH;
         dialog.Flags = OFN_EXPLORER | OFN_HIDEREADONLY;
         // Loaded only here, so that the plain start-up baseline stays without it.
-        using SaveDialog = BOOL(WINAPI*)(OPENFILENAMEA*);
-        if (HMODULE library = LoadLibraryA("comdlg32.dll")) {
-            auto entry = reinterpret_cast<void*>(GetProcAddress(library, "GetSaveFileNameA"));
+        using SaveDialog = BOOL(WINAPI*)(OPENFILENAMEW*);
+        if (HMODULE library = LoadLibraryW(L"comdlg32.dll")) {
+            auto entry = reinterpret_cast<void*>(GetProcAddress(library, "GetSaveFileNameW"));
             if (auto save = reinterpret_cast<SaveDialog>(entry)) save(&dialog);
         }
         return 0;
@@ -45,7 +45,7 @@ static LRESULT CALLBACK BareWindowProc(HWND window, UINT message, WPARAM wParam,
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
 {
     BV_PHASE("winmain");
-    HWND window = CreateBareMainWindow(instance, "bench-bare-window", BareWindowProc);
+    HWND window = CreateBareMainWindow(instance, L"bench-bare-window", BareWindowProc);
     if (!window) return 1;
     BV_PHASE("window_created");
     ShowWindow(window, show);
@@ -53,12 +53,12 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int show)
     UpdateWindow(window);
     BV_PHASE("painted");
     BV_PHASES_DONE();
-    if (std::strstr(commandLine, "dialog")) PostMessageA(window, kOpenDialog, 0, 0);
+    if (std::strstr(commandLine, "dialog")) PostMessageW(window, kOpenDialog, 0, 0);
 
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "driver.h"
 #include "test_support.h"
+#include "wide_tree.h"
 
 struct BenchWorld {
     std::string root;   // the data folder made by the data generator

@@ -18,12 +18,12 @@ const char kBackupDone[] = "数据备份成功！";
 const char kRestoreDone[] = "数据还原成功！";
 const char* const kSevenZipKey = "Software\\7-Zip";
 
-double TimeSevenZip(const std::string& commandLine)
+double TimeSevenZip(const Text& commandLine)
 {
     double start = NowMs();
     ConsoleRun run = RunConsoleProgram(commandLine, ProgramWait());
     double elapsed = NowMs() - start;
-    if (!run.run.started || run.run.exitCode != 0) {
+    if (!run.run.Started() || run.run.exitCode != 0) {
         std::fprintf(stderr, "7-Zip alone failed (%u): %s\n", run.run.exitCode, run.errors.c_str());
         return -1;
     }
@@ -57,14 +57,15 @@ int RunSevenZipBench(const std::string& root, const std::string& account, const 
         if (!OpenSession(world, ticked, session)) return 1;
         // The same files: 7-Zip told to leave out the same folders.
         std::vector<Text> leftOut;
-        if (ticked) leftOut = {"Image", "nt_qq\\nt_data\\Pic"};
+        if (ticked) leftOut = {L"Image", L"nt_qq\\nt_data\\Pic"};
         std::vector<double> ours, base;
         for (int i = 0; i < rounds; ++i) {
             DeleteFileA(backup.c_str());
             double o = TimeThroughDialog(session, "备份数据", backup, kBackupDone, nullptr);
-            DeleteFileA(ArchiveOf(target).c_str());
-            double b = TimeSevenZip(SevenZipCompressCommand(program, source, target, leftOut, AnsiCodePage()));
-            DeleteFileA(ArchiveOf(target).c_str());
+            DeleteFileW(ArchiveOf(Wide(target)).c_str());
+            double b = TimeSevenZip(
+                SevenZipCompressCommand(Wide(program), Wide(source), Wide(target), leftOut, kZipNameCodePage));
+            DeleteFileW(ArchiveOf(Wide(target)).c_str());
             if (o < 0 || b < 0) return 1;
             ours.push_back(o);
             base.push_back(b);
@@ -83,7 +84,7 @@ int RunSevenZipBench(const std::string& root, const std::string& account, const 
                 double o = TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr);
                 RemoveTree(empty);
                 MakeFolders(empty);
-                double b = TimeSevenZip(SevenZipExtractCommand(program, archive, empty));
+                double b = TimeSevenZip(SevenZipExtractCommand(Wide(program), Wide(archive), Wide(empty)));
                 RemoveTree(empty);
                 if (o < 0 || b < 0) return 1;
                 oursRestore.push_back(o);

@@ -46,7 +46,7 @@ int main(int argc, char** argv)
     }
     bool skinned = std::strcmp(argv[1], "plain") != 0;
     HINSTANCE instance = GetModuleHandleA(nullptr);
-    HWND window = CreateBareMainWindow(instance, "bench-skin-alone", WindowProc);
+    HWND window = CreateBareMainWindow(instance, L"bench-skin-alone", WindowProc);
     if (!window) return 1;
     SendMessageA(FindWindowExA(window, nullptr, "ComboBox", nullptr), CB_ADDSTRING, 0,
                  reinterpret_cast<LPARAM>("123456789"));

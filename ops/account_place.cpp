@@ -1,10 +1,10 @@
 #include "ops/account_place.h"
 #include "sys/sys_folders.h"
 
-PlaceFault FindAccountPlace(const Text& dataRoot, const Text& account, AccountPlace* place)
+PlaceFault FindAccountPlace(const WidePath& dataPlace, const Text& account, AccountPlace* place)
 {
-    place->root = WidenPath(dataRoot);
-    place->name = WidenText(account);
+    place->root = dataPlace;
+    place->name = account;
     place->linked = false;
     const WidePath entry = AccountPath(*place);
     if (!IsLinkPath(entry)) return PlaceFault::None;
@@ -14,9 +14,6 @@ PlaceFault FindAccountPlace(const Text& dataRoot, const Text& account, AccountPl
     std::wstring name = LeafOf(final);
     WidePath root = ParentOf(final);
     if (name.empty() || name.find(L':') != std::wstring::npos || root.empty()) return PlaceFault::DriveRoot;
-    // The archiver unpacks beside it, and its command line is ANSI.
-    Text ansi;
-    if (!ExactAnsiOf(ShownPath(root), &ansi)) return PlaceFault::Unnameable;
     place->root = root;
     place->name = name;
     place->linked = true;

@@ -4,7 +4,6 @@
 // never moves the link itself or what it leads to somewhere else.
 #pragma once
 #include <string>
-#include "sys/sys_text.h"
 #include "sys/sys_wide_path.h"
 
 struct AccountPlace {
@@ -17,8 +16,7 @@ enum class PlaceFault {
     None,
     BrokenLink,   // a link whose folder is gone
     DriveRoot,    // a link to a whole drive: nothing beside it to work in
-    Unnameable,   // the folder it leads to cannot be named to the archiver in the ANSI code page
 };
 
-PlaceFault FindAccountPlace(const Text& dataRoot, const Text& account, AccountPlace* place);
+PlaceFault FindAccountPlace(const WidePath& dataPlace, const Text& account, AccountPlace* place);
 inline WidePath AccountPath(const AccountPlace& place) { return JoinPath(place.root, place.name); }

@@ -12,7 +12,7 @@ const size_t kLocalExtraGuess = 128;
 
 // The local header must lie before the directory with the entry's data after it, and name the
 // entry as the directory does: an unpacker that reads local headers sees the same names.
-ArchiveFault CheckLocalHeader(const HeldFile& file, const ZipEntry& entry, uint64_t directoryOffset,
+ArchiveFault CheckLocalHeader(const FileHandle& file, const ZipEntry& entry, uint64_t directoryOffset,
                               std::vector<unsigned char>& header)
 {
     if (entry.localOffset > directoryOffset) return ArchiveFault::Damaged;
@@ -22,12 +22,12 @@ ArchiveFault CheckLocalHeader(const HeldFile& file, const ZipEntry& entry, uint6
     size_t first = room < guess ? static_cast<size_t>(room) : guess;
     if (first < kZipLocalHeaderSize) return ArchiveFault::Damaged;
     header.resize(first);
-    if (!ReadHeldBytes(file, entry.localOffset, first, header.data())) return ArchiveFault::Unreadable;
+    if (!ReadBytesAt(file, entry.localOffset, first, header.data())) return ArchiveFault::Unreadable;
     size_t length = LocalHeaderLength(header.data());
     if (length == 0 || room < length || room - length < entry.packedSize) return ArchiveFault::Damaged;
     if (length > first) {
         header.resize(length);
-        if (!ReadHeldBytes(file, entry.localOffset + first, length - first, header.data() + first))
+        if (!ReadBytesAt(file, entry.localOffset + first, length - first, header.data() + first))
             return ArchiveFault::Unreadable;
     }
     return LocalHeaderAgrees(header.data(), length, entry) ? ArchiveFault::None : ArchiveFault::Damaged;
@@ -40,14 +40,14 @@ ArchiveCheck Refused(ArchiveFault fault)
     return check;
 }
 
-ArchiveCheck CheckHeld(const HeldFile& file, bool listItems, const ArchivedItemVisit* visit)
+ArchiveCheck CheckHeld(const FileHandle& file, uint64_t size, bool listItems, const ArchivedItemVisit* visit)
 {
-    if (file.handle == nullptr) return Refused(ArchiveFault::Unreadable);
-    size_t tailSize = file.size < kZipTailSize ? static_cast<size_t>(file.size) : kZipTailSize;
+    if (!file.IsOpen()) return Refused(ArchiveFault::Unreadable);
+    size_t tailSize = size < kZipTailSize ? static_cast<size_t>(size) : kZipTailSize;
     std::vector<unsigned char> tail(tailSize);
-    if (!ReadHeldBytes(file, file.size - tailSize, tailSize, tail.data())) return Refused(ArchiveFault::Unreadable);
+    if (!ReadBytesAt(file, size - tailSize, tailSize, tail.data())) return Refused(ArchiveFault::Unreadable);
     ZipDirectoryPlace place;
-    if (!LocateZipDirectory(tail.data(), tailSize, file.size, &place)) return Refused(ArchiveFault::Damaged);
+    if (!LocateZipDirectory(tail.data(), tailSize, size, &place)) return Refused(ArchiveFault::Damaged);
 
     std::vector<unsigned char> window(kWindowSize);
     std::vector<unsigned char> header;
@@ -64,7 +64,7 @@ ArchiveCheck CheckHeld(const HeldFile& file, bool listItems, const ArchivedItemV
             begin = 0;
             if (window.size() < wanted) window.resize(wanted);
             size_t more = end - next < window.size() - filled ? static_cast<size_t>(end - next) : window.size() - filled;
-            if (!ReadHeldBytes(file, next, more, window.data() + filled)) return Refused(ArchiveFault::Unreadable);
+            if (!ReadBytesAt(file, next, more, window.data() + filled)) return Refused(ArchiveFault::Unreadable);
             filled += more;
             next += more;
             continue;
@@ -89,22 +89,24 @@ ArchiveCheck CheckHeld(const HeldFile& file, bool listItems, const ArchivedItemV
     return check;
 }
 
-ArchiveCheck CheckBackup(const Text& path, bool listItems, const ArchivedItemVisit* visit)
+ArchiveCheck CheckBackup(const WidePath& path, bool listItems, const ArchivedItemVisit* visit)
 {
-    HeldFile file;
-    if (!HoldFile(path, &file)) return Refused(ArchiveFault::Unreadable);
-    ArchiveCheck check = CheckHeld(file, listItems, visit);
-    ReleaseHeldFile(file);
-    return check;
+    FileHandle file;
+    uint64_t size = 0;
+    if (path.empty() || !HoldForReading(path, &file, &size)) return Refused(ArchiveFault::Unreadable);
+    return CheckHeld(file, size, listItems, visit);
 }
 
 }  // namespace
 
-ArchiveCheck CheckHeldArchive(const HeldFile& file, bool listItems) { return CheckHeld(file, listItems, nullptr); }
+ArchiveCheck CheckHeldArchive(const FileHandle& file, uint64_t size, bool listItems)
+{
+    return CheckHeld(file, size, listItems, nullptr);
+}
 
-ArchiveCheck CheckBackupArchive(const Text& path, bool listItems) { return CheckBackup(path, listItems, nullptr); }
+ArchiveCheck CheckBackupArchive(const WidePath& path, bool listItems) { return CheckBackup(path, listItems, nullptr); }
 
-ArchiveCheck CheckBackupArchive(const Text& path, const ArchivedItemVisit& visit)
+ArchiveCheck CheckBackupArchive(const WidePath& path, const ArchivedItemVisit& visit)
 {
     return CheckBackup(path, false, &visit);
 }

@@ -34,7 +34,7 @@ BackupOutcome Ended(BackupResult result, const Text& account = Text(), const std
 {
     BackupOutcome outcome;
     outcome.result = result;
-    if (!path.empty()) outcome.file = JoinPath(WidenText(account), path);
+    if (!path.empty()) outcome.file = JoinPath(account, path);
     outcome.error = error;
     return outcome;
 }
@@ -50,10 +50,10 @@ BackupOutcome FromFault(const Text& account, const WidePath& accountFolder, cons
 // or else a copy of it aside without the pictures. The copy bears the account's name, so the entry
 // names are the same either way; a folder linked into the account is in it as a folder of its own,
 // as the archiver would pack it from the account.
-bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures, JobWatch& watch, Packing* packing,
-                   BackupOutcome* failed)
+bool PrepareSource(const DataFolder& data, const Text& account, bool skipPictures, const WidePath& own,
+                   JobWatch& watch, Packing* packing, BackupOutcome* failed)
 {
-    const WidePath accountFolder = WidenPath(JoinTexts(dataRoot, account));
+    const WidePath accountFolder = JoinPath(data.place, account);
     ExcludedFolders present;
     if (skipPictures)
         for (const wchar_t* folder : kPictureFolders)
@@ -66,15 +66,15 @@ bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures,
     TreeFault fault;
     bool walked;
     if (present.empty() || LeavesFoldersOut(packing->archiver)) {
-        for (const std::wstring& folder : present) packing->leftOut.push_back(NarrowForMessage(folder));
-        packing->source = JoinTexts(dataRoot, account);
+        for (const std::wstring& folder : present) packing->leftOut.push_back(folder);
+        packing->source = JoinTexts(data.root, account);
         packing->walkedWithout = present;
         walked = WalkTree(accountFolder, present, take, &fault, &watch);
     } else {
         watch.EnterStep(JobStep::TakingAside);
-        const Text staged = JoinTexts(OwnStagingFolderText(), "\\", account);
-        packing->source = staged;
-        walked = StageTreeWithout(accountFolder, WidenPath(staged), present, take, &fault, &watch);
+        const WidePath staged = JoinPath(own, account);
+        packing->source = ShownPath(staged);
+        walked = StageTreeWithout(accountFolder, staged, present, take, &fault, &watch);
     }
     if (walked) {
         SortPackedFiles(packing->files);
@@ -87,10 +87,10 @@ bool PrepareSource(const Text& dataRoot, const Text& account, bool skipPictures,
 // An archiver that made no archive says little more than its exit code. When a file it was given
 // cannot be opened for reading (a program holds it without sharing), the system says which one and
 // why; 7-Zip names such a file itself, and carries on without it, which is no backup either.
-BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const Packing& packing,
+BackupOutcome WhyPackingFailed(const DataFolder& data, const Text& account, const Packing& packing,
                                const ArchiverResult& archiver)
 {
-    const WidePath accountFolder = WidenPath(JoinTexts(dataRoot, account));
+    const WidePath accountFolder = JoinPath(data.place, account);
     if (!archiver.warnedFile.empty()) {
         const std::wstring file = PathBelow(accountFolder, LongPathForm(archiver.warnedFile));
         FileHandle handle;
@@ -103,7 +103,7 @@ BackupOutcome WhyPackingFailed(const Text& dataRoot, const Text& account, const 
     std::wstring unreadable;
     SysStatus opened;
     TreeFault fault;
-    WalkTree(WidenPath(packing.source), packing.walkedWithout,
+    WalkTree(FullPathOf(packing.source), packing.walkedWithout,
              [&](const std::wstring& path, bool isFolder, uint64_t) {
                  if (isFolder || !unreadable.empty()) return;
                  FileHandle file;
@@ -124,7 +124,7 @@ FirstDifference FirstUnarchived(const Packing& packing)
 {
     FirstDifference first;
     TreeFault fault;
-    WalkTree(WidenPath(packing.source), packing.walkedWithout,
+    WalkTree(FullPathOf(packing.source), packing.walkedWithout,
              [&](const std::wstring& path, bool isFolder, uint64_t) {
                  if (isFolder || first.kind != Difference::None) return;
                  first.kind = Unmatched(packing.files, path);
@@ -139,7 +139,7 @@ FirstDifference FirstUnarchived(const Packing& packing)
 BackupOutcome VerifyArchive(const Text& archive, const Text& account, Packing& packing)
 {
     ArchiveCheck check =
-        CheckBackupArchive(archive, [&](const ArchivedItem& item) { MarkArchived(packing.files, item); });
+        CheckBackupArchive(FullPathOf(archive), [&](const ArchivedItem& item) { MarkArchived(packing.files, item); });
     if (check.fault != ArchiveFault::None || !TextEquals(check.account, account)) return Ended(BackupResult::NotCheckable);
     if (EveryFileArchived(packing.files)) return Ended(BackupResult::Done);
     FirstDifference first = FirstUnarchived(packing);
@@ -161,56 +161,71 @@ void MeasurePacking(const WidePath& own, uint64_t accountBytes, JobWatch& watch)
     watch.Progress(written < accountBytes ? written : accountBytes, accountBytes);
 }
 
-BackupOutcome PackAndVerify(const Text& dataRoot, const Text& account, bool skipPictures, const Text& target,
+BackupOutcome PackAndVerify(const DataFolder& data, const Text& account, bool skipPictures, const WidePath& own,
                             JobWatch& watch)
 {
     Packing packing;
     packing.archiver = ChosenArchiver();
     BackupOutcome outcome;
-    if (!PrepareSource(dataRoot, account, skipPictures, watch, &packing, &outcome)) return outcome;
+    if (!PrepareSource(data, account, skipPictures, own, watch, &packing, &outcome)) return outcome;
+    const Text target = JoinTexts(ShownPath(own), L"\\", account);
     const uint64_t accountBytes = packing.bytes;
     watch.EnterStep(JobStep::Packing);
-    const WidePath own = WidenPath(FolderPart(target));
     ProgramWait wait;
     wait.watch = &watch;
     wait.measure = [&] { MeasurePacking(own, accountBytes, watch); };
     const Text archive = ArchiveOf(target);
     ArchiverResult packed = CompressFolderWith(packing.archiver, packing.source, target, packing.leftOut, wait);
     if (packed.stopped) return Ended(BackupResult::Stopped);
-    if (!packed.Succeeded() || FileSizeOf(WidenPath(archive)) <= 0)
-        return packed.archiverFound && packed.started ? WhyPackingFailed(dataRoot, account, packing, packed)
+    if (!packed.Succeeded() || FileSizeOf(FullPathOf(archive)) <= 0)
+        return packed.archiverFound && packed.started ? WhyPackingFailed(data, account, packing, packed)
                                                       : Ended(BackupResult::PackFailed);
     watch.EnterStep(JobStep::Verifying);
     return VerifyArchive(archive, account, packing);
 }
 
+BackupOutcome Unusable(const std::wstring& path, uint32_t error)
+{
+    BackupOutcome outcome = Ended(BackupResult::PathUnusable, Text(), std::wstring(), error);
+    outcome.path = path;
+    return outcome;
+}
+
 }  // namespace
 
-BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skipPictures, const Text& backupFile,
+BackupOutcome BackupAccount(const DataFolder& data, const Text& account, bool skipPictures, const Text& backupFile,
                             JobWatch& watch)
 {
+    const uint32_t kInvalidName = 123;  // ERROR_INVALID_NAME
+    if (data.place.empty()) return Unusable(data.root, kInvalidName);
+    const WidePath destination = FullPathOf(backupFile);
+    if (destination.empty()) return Unusable(backupFile, kInvalidName);
     DataFolderLock lock;
-    SysStatus locked = lock.Take(dataRoot);
+    SysStatus locked = lock.Take(data.area);
     if (!locked)
         return locked.error == kLockHeldByAnother ? Ended(BackupResult::Busy)
                                                   : Ended(BackupResult::LockFailed, Text(), std::wstring(), locked.error);
     ClearAbandonedStaging();
     // The archive is made in the program's own folder, so that whatever the archiver writes there
     // goes with the folder when the job ends, finished, failed or stopped.
-    const Text own = OwnStagingFolderText();
-    const Text target = JoinTexts(own, "\\", account);
-    const Text archive = ArchiveOf(target);
-    BackupOutcome outcome = PackAndVerify(dataRoot, account, skipPictures, target, watch);
+    SysStatus made;
+    const WidePath own = OwnStagingFolder(&made);
+    if (!made) {
+        SysStatus found;
+        const WidePath root = StagingRoot(&found);
+        return Unusable(found ? ShownPath(root) : Text(L"%TEMP%"), made.error);
+    }
+    const Text archive = ArchiveOf(JoinTexts(ShownPath(own), L"\\", account));
+    BackupOutcome outcome = PackAndVerify(data, account, skipPictures, own, watch);
     if (outcome.result == BackupResult::Done) {
         watch.EnterStep(JobStep::Saving);
         // The earlier file at that path is replaced in one step, or stays: no half state to stop in.
         watch.BeyondStopping();
         // A copy to another drive is made beside the chosen file first: noted in the run's own
         // folder, so that after a power cut a later run removes it.
-        const WidePath destination = WidenPath(backupFile);
         const WidePath partial = JoinPath(ParentOf(destination), L"~brinkvale-" + OwnRunName() + L".part");
         SysStatus moved = NoteMadeElsewhere(StagingRoot(), MadeElsewhere::Part, partial);
-        if (moved) moved = MoveFileReplacing(WidenPath(archive), destination, partial);
+        if (moved) moved = MoveFileReplacing(FullPathOf(archive), destination, partial);
         if (!moved) outcome = Ended(BackupResult::MoveFailed, Text(), std::wstring(), moved.error);
     }
     RemoveOwnStagingFolder();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "qq/data_root.h"
 #include "sys/sys_job.h"
 #include "sys/sys_text.h"
 
@@ -11,6 +12,7 @@ enum class BackupResult {
     Done,
     Stopped,          // the user asked the job to stop; everything is as before
     Busy,             // another backup, restore or undo of this data folder is running
+    PathUnusable,     // a folder the job needs cannot be named or made: see path and error
     LockFailed,       // the data folder's lock could not be taken: see error
     TakeAsideFailed,  // a file or folder of the account could not be read or taken aside
     PackFailed,       // the archiver made no archive
@@ -25,9 +27,10 @@ struct BackupOutcome {
     std::wstring file;   // the file it is about, as "account\path" below the data folder
     uint32_t error = 0;  // the system's reason, when the system gave one
     std::wstring archiverSays;  // the archiver's own words on what went wrong, when it gave them
+    std::wstring path;   // PathUnusable: the path, as the user reads it
 };
 
-// dataRoot: the data folder, ending with "\"; account: a folder name below it; backupFile: the
-// full path the user chose.
-BackupOutcome BackupAccount(const Text& dataRoot, const Text& account, bool skipPictures, const Text& backupFile,
+// data: the data folder as the scan found it; account: a folder name in it; backupFile: the full
+// path the user chose. Refused before anything changes when a folder it needs cannot be used.
+BackupOutcome BackupAccount(const DataFolder& data, const Text& account, bool skipPictures, const Text& backupFile,
                             JobWatch& watch);

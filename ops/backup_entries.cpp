@@ -15,7 +15,7 @@ bool IsSeparator(wchar_t c) { return c == L'/' || c == L'\\'; }
 // Whatever the bytes of a name encode, a reader that takes them as they come (one that ignores
 // the Unicode path field, or is blind to double-byte characters) must stay below the folder:
 // nothing absolute, no drive or stream, no control byte, no component of dots and spaces alone.
-bool ClimbsOut(const Text& name)
+bool ClimbsOut(const Bytes& name)
 {
     if (name.empty() || IsSeparator(static_cast<unsigned char>(name[0]))) return true;
     bool dotsOnly = true, anyDot = false;
@@ -35,14 +35,14 @@ bool ClimbsOut(const Text& name)
     return false;
 }
 
-// Names without the UTF-8 flag are read as GBK, the code page of this program's texts. A byte
+// Names without the UTF-8 flag are read as GBK, the code page of the machines that wrote them. A byte
 // that does not begin a GBK character with a valid second byte is refused: readers would split
 // such a name differently. A component ending in a dot also covers a ".." that only a reader
 // blind to double-byte characters sees (after a second byte 0x5C).
 bool IsGbkLead(unsigned char c) { return c >= 0x81 && c <= 0xFE; }
 bool IsGbkTrail(unsigned char c) { return c >= 0x40 && c <= 0xFE && c != 0x7F; }
 
-bool IsPlainGbkName(const Text& name)
+bool IsPlainGbkName(const Bytes& name)
 {
     if (name.empty() || IsSeparator(static_cast<unsigned char>(name[0]))) return false;
     size_t componentStart = 0;
@@ -101,16 +101,16 @@ bool IsPlainWindowsName(const std::wstring& name)
     return true;
 }
 
-ArchiveFault DecodeName(const Text& stored, bool utf8, std::wstring* name)
+ArchiveFault DecodeName(const Bytes& stored, bool utf8, std::wstring* name)
 {
-    bool decoded = utf8 ? Utf8ToWide(stored, name) : IsPlainGbkName(stored) && AnsiToWide(stored, name);
+    bool decoded = utf8 ? Utf8ToWide(stored, name) : IsPlainGbkName(stored) && CodePageToWide(kZipNameCodePage, stored, name);
     return decoded && IsPlainWindowsName(*name) ? ArchiveFault::None : ArchiveFault::UnsafeName;
 }
 
 // The name the entry is written under. Unpackers that know the Unicode path field take it when
 // its CRC is that of the header's name; the others write the header's name, which must then not
 // climb out either.
-ArchiveFault WrittenName(const ZipEntry& entry, std::wstring* name, const Text** otherName)
+ArchiveFault WrittenName(const ZipEntry& entry, std::wstring* name, const Bytes** otherName)
 {
     *otherName = nullptr;
     bool fieldApplies = entry.hasUnicodePath && entry.unicodePathVersion == 1 &&
@@ -133,11 +133,12 @@ ArchiveFault WrittenName(const ZipEntry& entry, std::wstring* name, const Text**
     return fault == ArchiveFault::None && header != *name ? ArchiveFault::Damaged : fault;
 }
 
-// The bytes of the name not written name the same top-level folder, in ANSI or UTF-8.
-bool BeginsWithFolder(const Text& bytes, const Text& ansi, const std::wstring& wide)
+// The bytes of the name not written name the same top-level folder, in GBK (when it has a GBK
+// form) or UTF-8.
+bool BeginsWithFolder(const Bytes& bytes, const Bytes& gbk, const std::wstring& wide)
 {
-    if (bytes.size() > ansi.size() && bytes.compare(0, ansi.size(), ansi) == 0 &&
-        IsSeparator(static_cast<unsigned char>(bytes[ansi.size()])))
+    if (!gbk.empty() && bytes.size() > gbk.size() && bytes.compare(0, gbk.size(), gbk) == 0 &&
+        IsSeparator(static_cast<unsigned char>(bytes[gbk.size()])))
         return true;
     // No UTF-8 sequence holds a separator byte: the first one ends the top folder.
     size_t end = 0;
@@ -253,26 +254,26 @@ bool LandsAlone(const std::wstring& path, bool isFolder, EntriesSoFar* soFar)
 ArchiveFault JudgeEntry(const ZipEntry& entry, EntriesSoFar* soFar, std::vector<ArchivedItem>* items)
 {
     std::wstring name;
-    const Text* otherName = nullptr;
+    const Bytes* otherName = nullptr;
     ArchiveFault fault = WrittenName(entry, &name, &otherName);
     if (fault != ArchiveFault::None) return fault;
 
-    // The top-level folder is an account: its name becomes one of this program's ANSI texts,
-    // exactly, and the account listing never shows a folder whose name begins with a dot.
+    // The top-level folder is an account, and the account listing never shows a folder whose name
+    // begins with a dot.
     size_t cut = 0;
     while (cut < name.size() && !IsSeparator(name[cut])) ++cut;
     if (cut == name.size()) return ArchiveFault::NotOneAccount;
-    // The conversion is exact both ways, so only the first entry's folder needs it.
     if (soFar->account.empty()) {
-        std::wstring wideTop = name.substr(0, cut);
-        if (!WideToAnsi(wideTop, &soFar->account) || soFar->account[0] == '.') {
+        soFar->account = name.substr(0, cut);
+        if (soFar->account[0] == L'.') {
             soFar->account.clear();
             return ArchiveFault::NotOneAccount;
         }
-        soFar->wideAccount = wideTop;
+        // Only the first entry's folder needs its GBK form; none when GBK lacks a character of it.
+        WideToCodePage(kZipNameCodePage, soFar->account, &soFar->gbkAccount);
     }
-    if (name.compare(0, cut, soFar->wideAccount) != 0) return ArchiveFault::NotOneAccount;
-    if (otherName && !BeginsWithFolder(*otherName, soFar->account, soFar->wideAccount))
+    if (name.compare(0, cut, soFar->account) != 0) return ArchiveFault::NotOneAccount;
+    if (otherName && !BeginsWithFolder(*otherName, soFar->gbkAccount, soFar->account))
         return ArchiveFault::NotOneAccount;
     if (IsLink(entry.attributes)) return ArchiveFault::Link;
 

@@ -24,7 +24,7 @@ struct ArchivedItem {
 
 struct ArchiveCheck {
     ArchiveFault fault = ArchiveFault::None;
-    Text account;  // the single top-level folder, in ANSI, when nothing is wrong
+    Text account;  // the single top-level folder, when nothing is wrong
     uint64_t unpackedBytes = 0;  // what unpacking every entry writes
     std::vector<ArchivedItem> items;  // filled only when the caller asks for it
 };
@@ -36,11 +36,11 @@ struct PathSlot {
     bool used = false;
 };
 
-// What the entries judged so far make: their top-level folder (empty before the first) in ANSI
-// and in UTF-16, and their paths below it, each a folder or a file.
+// What the entries judged so far make: their top-level folder (empty before the first), its GBK
+// bytes (empty when GBK lacks a character of it), and their paths below it, each a folder or a file.
 struct EntriesSoFar {
     Text account;
-    std::wstring wideAccount;
+    Bytes gbkAccount;
     // The folders' paths upper-cased as the file system compares names, one after another in one
     // text, and an open-addressed table of their places, at most half full: few allocations.
     std::wstring folderNames;

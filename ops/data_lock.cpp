@@ -1,11 +1,10 @@
 #include "ops/data_lock.h"
-#include "ops/restore_area.h"
 #include "sys/sys_folders.h"
 
-SysStatus DataFolderLock::Take(const Text& dataRoot)
+SysStatus DataFolderLock::Take(const WidePath& area)
 {
     Release();
-    const WidePath area = AreaOf(WidenPath(dataRoot));
+    if (area.empty()) return FailedWith(3);  // ERROR_PATH_NOT_FOUND: a data folder that cannot be named
     SysStatus opened;
     // A job ending this moment removes the area once it is empty: made again, it is there for the
     // lock, and nothing is removed while someone holds a file in it.

@@ -6,7 +6,6 @@
 #pragma once
 #include "sys/sys_file_io.h"
 #include "sys/sys_status.h"
-#include "sys/sys_text.h"
 #include "sys/sys_wide_path.h"
 
 // ERROR_SHARING_VIOLATION: the answer that means another job holds the lock.
@@ -20,7 +19,7 @@ public:
     DataFolderLock& operator=(const DataFolderLock&) = delete;
     // Fails closed: kLockHeldByAnother while another job holds it, else the system's reason why
     // it could not be taken (a folder it could not make, access denied); the job then does not run.
-    SysStatus Take(const Text& dataRoot);
+    SysStatus Take(const WidePath& area);  // the data folder's area (DataFolder::area)
     void Release();
 
 private:

@@ -3,30 +3,31 @@
 #include "sys/sys_codepage.h"
 #include "sys/sys_file_io.h"
 
-Text NoteText(const NoteLines& lines)
+Bytes NoteText(const NoteLines& lines)
 {
     Text text;
-    for (const auto& line : lines) text += line.first + "=" + line.second + "\r\n";
-    return text;
+    for (const auto& line : lines) text += line.first + L"=" + line.second + L"\r\n";
+    return TextForFile(text);
 }
 
-NoteLines ParseNote(const Text& text)
+NoteLines ParseNote(const Bytes& bytes)
 {
+    const Text text = TextFromFile(bytes);
     NoteLines lines;
     size_t at = 0;
     while (at < text.size()) {
-        size_t end = text.find('\n', at);
+        size_t end = text.find(L'\n', at);
         if (end == Text::npos) end = text.size();
         Text line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        size_t equals = line.find('=');
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        size_t equals = line.find(L'=');
         if (equals != Text::npos && equals > 0) lines.emplace_back(line.substr(0, equals), line.substr(equals + 1));
         at = end + 1;
     }
     return lines;
 }
 
-Text NoteValue(const NoteLines& lines, const char* name)
+Text NoteValue(const NoteLines& lines, const wchar_t* name)
 {
     Text value;
     for (const auto& line : lines)
@@ -38,12 +39,24 @@ SysStatus WriteNote(const WidePath& path, const NoteLines& lines) { return Write
 
 SysStatus ReadNote(const WidePath& path, NoteLines* lines)
 {
-    Text text;
+    Bytes text;
     SysStatus read = ReadSmallFile(path, &text);
     *lines = read ? ParseNote(text) : NoteLines();
     return read;
 }
 
-Text PathForNote(const WidePath& path) { return WideToUtf8(path); }
+bool PathFromNote(const Text& value, WidePath* path)
+{
+    *path = value;
+    return !value.empty();
+}
 
-bool PathFromNote(const Text& value, WidePath* path) { return !value.empty() && Utf8ToWide(value, path); }
+Bytes TextForFile(const Text& text) { return WideToUtf8(text); }
+
+Text TextFromFile(const Bytes& bytes)
+{
+    Text text;
+    if (Utf8ToWide(bytes, &text)) return text;
+    CodePageToWide(0, bytes, &text);  // CP_ACP
+    return text;
+}

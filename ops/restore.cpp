@@ -16,12 +16,11 @@
 #include "sys/sys_file_io.h"
 #include "sys/sys_find.h"
 #include "sys/sys_folders.h"
-#include "sys/sys_held_file.h"
 #include "sys/sys_tree.h"
 
 namespace {
 
-const char* const kRestorePrompt = "检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据还原？";
+const wchar_t* const kRestorePrompt = L"检测到您现在正在运行QQ，是否要强制退出QQ后再进行数据还原？";
 
 RestoreOutcome Ended(RestoreResult result)
 {
@@ -40,10 +39,10 @@ uint64_t WithMargin(uint64_t bytes) { return bytes + bytes / 100 + (16u << 20); 
 bool CompleteSwap(const WidePath& dataRoot, const SwapPlan& plan)
 {
     SysStatus noted;
-    if (IsFolder(plan.aside)) noted = NoteKeptCopy(plan.aside, KeptCopyNote(NoteValue(plan.after, "from")));
+    if (IsFolder(plan.aside)) noted = NoteKeptCopy(plan.aside, KeptCopyNote(NoteValue(plan.after, L"from")));
     if (!noted) return false;
-    if (NoteValue(plan.after, "undo") == "yes") ForgetKeptCopy(plan.incoming);
-    const Text account = NoteValue(plan.after, "account");
+    if (NoteValue(plan.after, L"undo") == L"yes") ForgetKeptCopy(plan.incoming);
+    const Text account = NoteValue(plan.after, L"account");
     return account.empty() || static_cast<bool>(NoteLastRestored(dataRoot, account));
 }
 
@@ -53,18 +52,20 @@ SwapFinished CompletingIn(const WidePath& dataRoot)
 }
 
 // Under the data folder's lock: every journal there is of a run that is over.
-void FinishSwapsOf(const Text& dataRoot)
-{
-    const WidePath root = WidenPath(dataRoot);
-    FinishInterruptedSwaps(AreaOf(root), CompletingIn(root));
-}
+void FinishSwapsOf(const DataFolder& data) { FinishInterruptedSwaps(data.area, CompletingIn(data.place)); }
 
 // The lock, or the outcome that says why the job does not run.
-bool TakeLock(DataFolderLock& lock, const Text& dataRoot, RestoreOutcome* refused)
+bool TakeLock(DataFolderLock& lock, const DataFolder& data, RestoreOutcome* refused)
 {
-    SysStatus taken = lock.Take(dataRoot);
+    if (data.place.empty()) {
+        refused->result = RestoreResult::PathUnusable;
+        refused->path = data.root;
+        refused->error = 123;  // ERROR_INVALID_NAME
+        return false;
+    }
+    SysStatus taken = lock.Take(data.area);
     if (taken) {
-        FinishSwapsOf(dataRoot);
+        FinishSwapsOf(data);
         return true;
     }
     refused->result = taken.error == kLockHeldByAnother ? RestoreResult::Busy : RestoreResult::LockFailed;
@@ -78,7 +79,7 @@ std::wstring UnpackedAccount(const WidePath& unpackFolder, const Text& account)
     std::vector<FoundEntry> entries;
     if (!ListFolder(unpackFolder, &entries) || entries.size() != 1) return std::wstring();
     const FoundEntry& made = entries[0];
-    if (!made.IsFolder() || made.IsLink() || !SameName(made.name, WidenText(account))) return std::wstring();
+    if (!made.IsFolder() || made.IsLink() || !SameName(made.name, account)) return std::wstring();
     return made.name;
 }
 
@@ -101,7 +102,8 @@ bool IsCompanionOfRestoredDatabase(const std::wstring& path, const TreeIndex& re
 struct Restore {
     Text path;
     JobWatch* watch = nullptr;
-    HeldFile held;
+    FileHandle held;
+    uint64_t heldSize = 0;
     ArchiveCheck check;
     AccountPlace place;
     WidePath work;
@@ -112,7 +114,7 @@ struct Restore {
     bool Fail(RestoreResult result, const std::wstring& file = std::wstring(), uint32_t error = 0)
     {
         outcome.result = error == kStoppedOnRequest ? RestoreResult::Stopped : result;
-        if (!file.empty()) outcome.file = JoinPath(WidenText(check.account), file);
+        if (!file.empty()) outcome.file = JoinPath(check.account, file);
         outcome.error = error == kStoppedOnRequest ? 0 : error;
         return false;
     }
@@ -124,8 +126,9 @@ bool CheckBackup(Restore& r, const DataFolder& data)
 {
     r.watch->EnterStep(JobStep::Checking);
     if (!r.path.empty()) ClearLeftUnpackingNames(r.path);
-    if (r.path.empty() || !HoldFile(r.path, &r.held)) return r.Fail(RestoreResult::Unreadable);
-    r.check = CheckHeldArchive(r.held, true);
+    const WidePath path = FullPathOf(r.path);
+    if (path.empty() || !HoldForReading(path, &r.held, &r.heldSize)) return r.Fail(RestoreResult::Unreadable);
+    r.check = CheckHeldArchive(r.held, r.heldSize, true);
     // A backup this program made holds an account folder; anything else in the data folder (the
     // client's shared folders) is not restored over.
     if (r.check.fault == ArchiveFault::None && !IsAccountFolderName(data, r.check.account))
@@ -150,13 +153,13 @@ uint64_t BytesToCarry(const Restore& r)
     return bytes;
 }
 
-bool FindPlace(Restore& r, const Text& dataRoot)
+bool FindPlace(Restore& r, const DataFolder& data)
 {
-    r.outcome.placeFault = FindAccountPlace(dataRoot, r.check.account, &r.place);
+    r.outcome.placeFault = FindAccountPlace(data.place, r.check.account, &r.place);
     if (r.outcome.placeFault != PlaceFault::None) return r.Fail(RestoreResult::Unplaceable);
     r.outcome.areaRoot = r.place.root;
     // A later start looks for what this run leaves beside a linked account, too.
-    SysStatus noted = NotePlace(WidenPath(dataRoot), r.place.root);
+    SysStatus noted = NotePlace(data.place, r.place.root);
     if (!noted) return r.Fail(RestoreResult::UnpackFailed, std::wstring(), noted.error);
     r.work = WorkFolderOf(r.place.root);
     ClearAbandonedIn(r.work);
@@ -177,11 +180,14 @@ bool UnpackAside(Restore& r)
     const WidePath own = OwnFolderIn(r.work, &made);
     const WidePath unpackFolder = JoinPath(own, L"unpack");
     if (made) made = MakeFolder(unpackFolder);
-    if (!made) return r.Fail(RestoreResult::UnpackFailed, std::wstring(), made.error);
+    if (!made) {
+        // Nothing has changed yet: the folder is named, with the system's reason.
+        r.outcome.path = ShownPath(own.empty() ? r.work : unpackFolder);
+        return r.Fail(RestoreResult::PathUnusable, std::wstring(), made.error);
+    }
     UnpackingFile file = GiveUnpackingName(r.path, r.work);
     if (file.how == Unpacking::None) return r.Fail(RestoreResult::Unreadable);
-    Text destination;
-    ExactAnsiOf(ShownPath(unpackFolder), &destination);  // the place was found nameable
+    const Text destination = ShownPath(unpackFolder);
     // What the archiver has written so far shows in the volume's free space, against what the
     // backup's directory says unpacking writes.
     const int64_t freeBefore = FreeBytesFor(r.place.root);
@@ -194,7 +200,7 @@ bool UnpackAside(Restore& r)
         r.watch->Progress(written < total ? written : total, total);
     };
     ArchiverResult unpacked = ExtractArchive(file.name, destination, wait);
-    ReleaseHeldFile(r.held);
+    r.held.Close();
     // Not given back now, the note in the run's folder gives it back when the folder goes.
     TakeBackUnpackingName(file, r.path);
     if (unpacked.stopped) return r.Fail(RestoreResult::Stopped);
@@ -238,16 +244,32 @@ bool CarryNewerFiles(Restore& r)
     return r.Fail(RestoreResult::CarryFailed, PathBelow(current, fault.path), fault.error);
 }
 
+// The account folder QQ reads (through a link, where it is one) is the restored folder itself.
+bool IsInPlace(const WidePath& readByQq, const FileIdentity& restored)
+{
+    FileIdentity now;
+    return IdentityOf(readByQq, &now) && now == restored;
+}
+
 bool SwapIn(Restore& r, const WidePath& dataRoot)
 {
     r.watch->EnterStep(JobStep::Swapping);
+    // What is moved in, known before: afterwards the folder QQ reads must be that one.
+    FileIdentity restored;
+    SysStatus known = IdentityOf(r.incoming, &restored);
+    if (!known) return r.Fail(RestoreResult::SwapFailed, std::wstring(), known.error);
     r.watch->BeyondStopping();
-    const WidePath kept = NextKeptCopy(r.place.root, KeptKind::BeforeRestore, WidenText(r.check.account));
+    const WidePath kept = NextKeptCopy(r.place.root, KeptKind::BeforeRestore, r.check.account);
     SwapPlan plan{AccountPath(r.place), r.incoming, kept, KeptCopyNote(r.path)};
-    plan.after.emplace_back("account", r.check.account);
+    plan.after.emplace_back(L"account", r.check.account);
     SwapOutcome swapped = SwapFolders(plan, AreaOf(dataRoot), CompletingIn(dataRoot));
     switch (swapped.result) {
-    case SwapResult::Done: return true;
+    case SwapResult::Done: {
+        const WidePath readByQq = JoinPath(dataRoot, r.check.account);
+        if (IsInPlace(readByQq, restored)) return true;
+        r.outcome.path = ShownPath(readByQq);
+        return r.Fail(RestoreResult::NotInPlace);
+    }
     case SwapResult::LeftAside: r.outcome.keptAt = plan.aside; return r.Fail(RestoreResult::LeftAside, std::wstring(), swapped.error);
     case SwapResult::NoJournal: return r.Fail(RestoreResult::NoJournal, std::wstring(), swapped.error);
     case SwapResult::NotBegun:
@@ -258,22 +280,22 @@ bool SwapIn(Restore& r, const WidePath& dataRoot)
 
 }  // namespace
 
-void FinishInterruptedRestores(const Text& dataRoot)
+void FinishInterruptedRestores(const DataFolder& data)
 {
     // Most starts find no area at all: no journal, nothing to lock.
-    if (dataRoot.empty() || !IsFolder(AreaOf(WidenPath(dataRoot)))) return;
+    if (data.area.empty() || !IsFolder(data.area)) return;
     DataFolderLock lock;
-    if (lock.Take(dataRoot)) FinishSwapsOf(dataRoot);
+    if (lock.Take(data.area)) FinishSwapsOf(data);
 }
 
-void TidyRestoreArea(const Text& dataRoot, const WidePath& root, JobWatch* watch)
+void TidyRestoreArea(const DataFolder& data, const WidePath& root, JobWatch* watch)
 {
     // Under the data folder's lock: what is there of another run belongs to one that is over. With
     // the lock held elsewhere, the job that holds it owns the area, and this waits for a later time.
-    const WidePath dataPlace = WidenPath(dataRoot);
+    const WidePath& dataPlace = data.place;
     DataFolderLock lock;
-    if (!dataRoot.empty() && IsFolder(AreaOf(dataPlace)) && lock.Take(dataRoot)) {
-        FinishSwapsOf(dataRoot);
+    if (!data.area.empty() && IsFolder(data.area) && lock.Take(data.area)) {
+        FinishSwapsOf(data);
         std::vector<WidePath> places = NotedPlaces(dataPlace);
         places.insert(places.begin(), dataPlace);
         if (!root.empty() && !SameName(root, dataPlace)) places.push_back(root);
@@ -292,17 +314,16 @@ void TidyRestoreArea(const Text& dataRoot, const WidePath& root, JobWatch* watch
 
 RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch& watch)
 {
-    const Text root = data.root;
     Restore r;
     DataFolderLock lock;
-    if (!TakeLock(lock, root, &r.outcome)) return r.outcome;
+    if (!TakeLock(lock, data, &r.outcome)) return r.outcome;
     if (!EndQqIfRunning(kRestorePrompt, watch)) return Ended(RestoreResult::Declined);
 
     r.path = path;
     r.watch = &watch;
-    bool done = CheckBackup(r, data) && FindPlace(r, root) && UnpackAside(r) && CompareWithBackup(r) && CarryNewerFiles(r) &&
-                SwapIn(r, WidenPath(root));
-    ReleaseHeldFile(r.held);
+    bool done = CheckBackup(r, data) && FindPlace(r, data) && UnpackAside(r) && CompareWithBackup(r) &&
+                CarryNewerFiles(r) && SwapIn(r, data.place);
+    r.held.Close();
     if (!r.work.empty()) RemoveOwnFolderIn(r.work);
     if (!done) return r.outcome;
     r.outcome.result = RestoreResult::Done;
@@ -312,20 +333,20 @@ RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch&
 
 RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& data, JobWatch& watch)
 {
-    const Text root = data.root;
     RestoreOutcome outcome;
     DataFolderLock lock;
-    if (!TakeLock(lock, root, &outcome)) return outcome;
-    outcome.account = account.empty() ? LastRestored(WidenPath(root)) : account;
+    if (!TakeLock(lock, data, &outcome)) return outcome;
+    outcome.account = account.empty() ? LastRestored(data.place) : account;
     AccountPlace place;
-    outcome.placeFault = outcome.account.empty() ? PlaceFault::None : FindAccountPlace(root, outcome.account, &place);
+    outcome.placeFault =
+        outcome.account.empty() ? PlaceFault::None : FindAccountPlace(data.place, outcome.account, &place);
     if (outcome.placeFault != PlaceFault::None) {
         outcome.result = RestoreResult::Unplaceable;
         return outcome;
     }
     if (!outcome.account.empty()) {
         FinishDeleting(place.root);
-        outcome.kept = KeptCopiesOf(place.root, WidenText(outcome.account));
+        outcome.kept = KeptCopiesOf(place.root, outcome.account);
     }
     if (choice == 0 && !outcome.kept.empty()) {
         outcome.result = RestoreResult::Listed;
@@ -343,10 +364,10 @@ RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& da
     // The account now holds what the newest copy's restore put in, when the newest is a restore's.
     const KeptCopy& newest = outcome.kept.front();
     const Text takenOutFrom = newest.kind == KeptKind::BeforeRestore ? newest.from : Text();
-    const WidePath aside = NextKeptCopy(place.root, KeptKind::BeforeUndo, WidenText(outcome.account));
+    const WidePath aside = NextKeptCopy(place.root, KeptKind::BeforeUndo, outcome.account);
     SwapPlan plan{AccountPath(place), chosen.path, aside, KeptCopyNote(takenOutFrom)};
-    plan.after.emplace_back("undo", "yes");
-    SwapOutcome swapped = SwapFolders(plan, AreaOf(WidenPath(root)), CompletingIn(WidenPath(root)));
+    plan.after.emplace_back(L"undo", L"yes");
+    SwapOutcome swapped = SwapFolders(plan, data.area, CompletingIn(data.place));
     outcome.error = swapped.error;
     switch (swapped.result) {
     case SwapResult::Done:

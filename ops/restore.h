@@ -28,6 +28,8 @@ enum class RestoreResult {
     NoJournal,      // the swap's journal could not be written: nothing was renamed; see error
     SwapFailed,     // the account folder could not be replaced; it is as it was
     LeftAside,      // the account folder could be neither replaced nor put back: it is at keptAt
+    PathUnusable,   // a folder the job needs cannot be named or made; nothing changed: see path and error
+    NotInPlace,     // the swap ended, but the account folder QQ reads is not the restored one: see path
     NothingToUndo,  // no kept copy of the account (or none with the number asked for)
     Listed,         // an undo without a number: the kept copies are in kept
 };
@@ -46,6 +48,7 @@ struct RestoreOutcome {
     std::vector<KeptCopy> removed;  // kept copies removed to make room, whatever the end
     std::vector<KeptCopy> kept;     // Listed: the account's kept copies, newest first
     KeptCopy putBack;               // an undo's Done: the copy that is the account now
+    std::wstring path;              // PathUnusable, NotInPlace: the path, as the user reads it
 };
 
 // data: the data folder as the caller found it just before, its interrupted restores finished.
@@ -55,13 +58,13 @@ RestoreOutcome RestoreBackup(const Text& path, const DataFolder& data, JobWatch&
 // newest, 2 the one before it; choice 0 only lists them. What it takes out is kept in turn.
 RestoreOutcome UndoRestore(const Text& account, int choice, const DataFolder& data, JobWatch& watch);
 
-// A restore or undo a power cut interrupted is finished or dropped, in the data folder of root,
-// with the notes its own run would have written; nothing while another job holds the folder.
-void FinishInterruptedRestores(const Text& dataRoot);
+// A restore or undo a power cut interrupted is finished or dropped, in the data folder, with the
+// notes its own run would have written; nothing while another job holds the folder.
+void FinishInterruptedRestores(const DataFolder& data);
 // What ended runs left, judged by their locks alone: first the interrupted restores finished,
 // then, beside the data folder, beside root (where a linked account folder leads) and in every
 // place a restore noted, their work folders, the removals of kept copies they began, and of each
 // account's kept copies the oldest beyond the number kept; last the temporary folders of ended
 // runs with the second names and partial copies they noted. A restore leaves this until the user
 // has read how it went; every start runs it. A stop the watch asks for ends it between names.
-void TidyRestoreArea(const Text& dataRoot, const WidePath& root, JobWatch* watch = nullptr);
+void TidyRestoreArea(const DataFolder& data, const WidePath& root, JobWatch* watch = nullptr);

@@ -13,7 +13,6 @@
 
 namespace {
 
-const wchar_t* const kArea = L".brinkvale";
 const wchar_t* const kNoteSuffix = L".note";
 
 // The number of a kept copy's folder, or 0 for anything else.
@@ -46,9 +45,9 @@ struct Copy {
 bool ReadCopyNote(KeptCopy* copy)
 {
     NoteLines lines;
-    if (!ReadNote(NoteOf(copy->path), &lines) || NoteValue(lines, "whole") != "yes") return false;
-    copy->when = NoteValue(lines, "when");
-    copy->from = NoteValue(lines, "from");
+    if (!ReadNote(NoteOf(copy->path), &lines) || NoteValue(lines, L"whole") != L"yes") return false;
+    copy->when = NoteValue(lines, L"when");
+    copy->from = NoteValue(lines, L"from");
     return true;
 }
 
@@ -80,8 +79,6 @@ std::vector<Copy> AllCopies(const WidePath& root, bool wholeOnly = true)
 
 }  // namespace
 
-WidePath AreaOf(const WidePath& root) { return JoinPath(root, kArea); }
-
 WidePath WorkFolderOf(const WidePath& root) { return JoinPath(AreaOf(root), L"work"); }
 
 WidePath NextKeptCopy(const WidePath& root, KeptKind kind, const std::wstring& account)
@@ -94,13 +91,13 @@ WidePath NextKeptCopy(const WidePath& root, KeptKind kind, const std::wstring& a
     return JoinPath(folder, std::to_wstring(next));
 }
 
-NoteLines KeptCopyNote(const Text& from) { return {{"from", from}}; }
+NoteLines KeptCopyNote(const Text& from) { return {{L"from", from}}; }
 
 SysStatus NoteKeptCopy(const WidePath& copy, const NoteLines& note)
 {
-    NoteLines lines = {{"when", LocalTimeText()}};
+    NoteLines lines = {{L"when", LocalTimeText()}};
     lines.insert(lines.end(), note.begin(), note.end());
-    lines.emplace_back("whole", "yes");
+    lines.emplace_back(L"whole", L"yes");
     return WriteNote(NoteOf(copy), lines);
 }
 
@@ -208,13 +205,13 @@ Room MakeRoomByOlderCopies(const WidePath& root, uint64_t needed)
 SysStatus NoteLastRestored(const WidePath& dataRoot, const Text& account)
 {
     SysStatus made = MakeFolderChain(AreaOf(dataRoot));
-    return made ? WriteFileWhole(LastRestoredFile(dataRoot), account) : made;
+    return made ? WriteFileWhole(LastRestoredFile(dataRoot), TextForFile(account)) : made;
 }
 
 Text LastRestored(const WidePath& dataRoot)
 {
-    Text account;
-    return ReadSmallFile(LastRestoredFile(dataRoot), &account) ? account : Text();
+    Bytes account;
+    return ReadSmallFile(LastRestoredFile(dataRoot), &account) ? TextFromFile(account) : Text();
 }
 
 SysStatus NotePlace(const WidePath& dataRoot, const WidePath& root)
@@ -226,7 +223,7 @@ SysStatus NotePlace(const WidePath& dataRoot, const WidePath& root)
         WidePath noted;
         if (PathFromNote(line.second, &noted) && SameName(noted, root)) return Worked();
     }
-    lines.emplace_back("place", PathForNote(root));
+    lines.emplace_back(L"place", root);
     SysStatus made = MakeFolderChain(AreaOf(dataRoot));
     return made ? WriteNote(PlacesFile(dataRoot), lines) : made;
 }
@@ -238,7 +235,7 @@ std::vector<WidePath> NotedPlaces(const WidePath& dataRoot)
     ReadNote(PlacesFile(dataRoot), &lines);
     for (const auto& line : lines) {
         WidePath place;
-        if (line.first == "place" && PathFromNote(line.second, &place)) places.push_back(place);
+        if (line.first == L"place" && PathFromNote(line.second, &place)) places.push_back(place);
     }
     return places;
 }

@@ -6,12 +6,12 @@
 #include <cstdint>
 #include <vector>
 #include "ops/notes.h"
+#include "qq/data_root.h"
 #include "sys/sys_job.h"
 #include "sys/sys_status.h"
 #include "sys/sys_text.h"
 #include "sys/sys_wide_path.h"
 
-WidePath AreaOf(const WidePath& root);        // root + "\.brinkvale"
 WidePath WorkFolderOf(const WidePath& root);  // one folder per running restore below it
 
 // What a restore replaced ("before-restore") and what an undo took out ("before-undo"): each a

@@ -33,14 +33,14 @@ std::map<std::wstring, FileHandle> g_Locks;
 
 WidePath LockOf(const WidePath& parent, const std::wstring& run) { return JoinPath(parent, run + kLockSuffix); }
 
-const char* KindName(MadeElsewhere kind)
+const wchar_t* KindName(MadeElsewhere kind)
 {
     switch (kind) {
-    case MadeElsewhere::Part: return "part";
-    case MadeElsewhere::Link: return "link";
-    case MadeElsewhere::Renamed: return "renamed";
+    case MadeElsewhere::Part: return L"part";
+    case MadeElsewhere::Link: return L"link";
+    case MadeElsewhere::Renamed: return L"renamed";
     }
-    return "";
+    return L"";
 }
 
 bool IsPartialCopyName(const WidePath& path)
@@ -59,14 +59,14 @@ void SettleElsewhere(const WidePath& folder)
         WidePath path, of;
         if (!PathFromNote(lines[i].second, &path)) continue;
         const Text& kind = lines[i].first;
-        if (kind == "part") {
+        if (kind == L"part") {
             if (IsPartialCopyName(path)) RemoveOneName(path);
             continue;
         }
-        if (i + 1 >= lines.size() || lines[i + 1].first != "of" || !PathFromNote(lines[i + 1].second, &of)) continue;
+        if (i + 1 >= lines.size() || lines[i + 1].first != L"of" || !PathFromNote(lines[i + 1].second, &of)) continue;
         ++i;
-        if (kind == "link" && IsSameFile(path, of)) RemoveOneName(path);
-        if (kind == "renamed" && !PathExists(of) && FileSizeOf(path) >= 0) MoveWithinVolume(path, of);
+        if (kind == L"link" && IsSameFile(path, of)) RemoveOneName(path);
+        if (kind == L"renamed" && !PathExists(of) && FileSizeOf(path) >= 0) MoveWithinVolume(path, of);
     }
 }
 
@@ -87,19 +87,19 @@ const std::wstring& OwnRunName()
     return name;
 }
 
-Text StagingRootText() { return JoinTexts(GetSpecialFolder(TemporaryFolder), "Brinkvale"); }
-
-Text OwnStagingFolderText()
+WidePath StagingRoot(SysStatus* status)
 {
-    OwnStagingFolder();
-    Text name;
-    ExactAnsiOf(OwnRunName(), &name);  // digits and a dash
-    return JoinTexts(StagingRootText(), "\\", name);
+    SysStatus found;
+    const Text temporary = GetSpecialFolder(TemporaryFolder, &found);
+    const WidePath root = found ? FullPathOf(JoinTexts(temporary, L"Brinkvale")) : WidePath();
+    if (found && root.empty()) found = FailedWith(123);  // ERROR_INVALID_NAME
+    if (status) *status = found;
+    return root;
 }
 
 WidePath OwnFolderIn(const WidePath& parent, SysStatus* status)
 {
-    SysStatus made = MakeFolderChain(parent);
+    SysStatus made = parent.empty() ? FailedWith(3) : MakeFolderChain(parent);  // ERROR_PATH_NOT_FOUND
     const WidePath own = JoinPath(parent, OwnRunName());
     if (made) {
         std::lock_guard<std::mutex> hold(g_LocksMutex);
@@ -114,6 +114,7 @@ WidePath OwnFolderIn(const WidePath& parent, SysStatus* status)
 
 void ClearAbandonedIn(const WidePath& parent, JobWatch* watch)
 {
+    if (parent.empty()) return;  // never the current folder
     std::vector<FoundEntry> entries;
     ListFolder(parent, &entries);
     for (const FoundEntry& entry : entries) {
@@ -147,7 +148,7 @@ SysStatus NoteMadeElsewhere(const WidePath& parent, MadeElsewhere kind, const Wi
     if (!status) return status;
     NoteLines lines;
     ReadNote(JoinPath(own, kElsewhereNote), &lines);
-    lines.emplace_back(KindName(kind), PathForNote(path));
-    if (!of.empty()) lines.emplace_back("of", PathForNote(of));
+    lines.emplace_back(KindName(kind), path);
+    if (!of.empty()) lines.emplace_back(L"of", of);
     return WriteNote(JoinPath(own, kElsewhereNote), lines);
 }

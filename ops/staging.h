@@ -28,11 +28,18 @@ enum class MadeElsewhere {
 SysStatus NoteMadeElsewhere(const WidePath& parent, MadeElsewhere kind, const WidePath& path,
                             const WidePath& of = WidePath());
 
-// The temporary folder + "Brinkvale": the system gives the temporary folder in the ANSI code page,
-// so the archiver can be told any path below it that the program makes.
-Text StagingRootText();
-inline WidePath StagingRoot() { return WidenPath(StagingRootText()); }
-inline WidePath OwnStagingFolder() { return OwnFolderIn(StagingRoot()); }
-Text OwnStagingFolderText();  // made, as OwnStagingFolder
+// The temporary folder + "Brinkvale"; empty when the system names no temporary folder, and
+// *status then says why.
+WidePath StagingRoot(SysStatus* status = nullptr);
+inline WidePath OwnStagingFolder(SysStatus* status = nullptr)
+{
+    SysStatus found;
+    const WidePath root = StagingRoot(&found);
+    if (!found) {
+        if (status) *status = found;
+        return WidePath();
+    }
+    return OwnFolderIn(root, status);
+}
 inline void ClearAbandonedStaging(JobWatch* watch = nullptr) { ClearAbandonedIn(StagingRoot(), watch); }
 inline void RemoveOwnStagingFolder() { RemoveOwnFolderIn(StagingRoot()); }

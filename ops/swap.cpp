@@ -1,6 +1,5 @@
 #include "ops/swap.h"
 
-#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -14,7 +13,7 @@ namespace {
 
 const wchar_t* const kJournalPrefix = L"swap-";
 const wchar_t* const kJournalSuffix = L".journal";
-const char* const kAfterPrefix = "after.";
+const wchar_t* const kAfterPrefix = L"after.";
 
 // Written whole and flushed: the journal on disk always tells a state the folders really passed.
 SysStatus Record(const WidePath& journal, const SwapPlan& plan, SwapStage stage)
@@ -54,27 +53,27 @@ bool Resume(const SwapPlan& plan, SwapStage stage, const SwapFinished& finished)
 
 }  // namespace
 
-Text JournalText(const SwapPlan& plan, SwapStage stage)
+Bytes JournalText(const SwapPlan& plan, SwapStage stage)
 {
-    NoteLines lines = {{"target", PathForNote(plan.target)},
-                       {"incoming", PathForNote(plan.incoming)},
-                       {"aside", PathForNote(plan.aside)},
-                       {"stage", std::to_string(static_cast<int>(stage))}};
+    NoteLines lines = {{L"target", plan.target},
+                       {L"incoming", plan.incoming},
+                       {L"aside", plan.aside},
+                       {L"stage", NumberText(static_cast<int>(stage))}};
     for (const auto& line : plan.after) lines.emplace_back(kAfterPrefix + line.first, line.second);
     return NoteText(lines);
 }
 
-bool ParseJournal(const Text& text, SwapPlan* plan, SwapStage* stage)
+bool ParseJournal(const Bytes& text, SwapPlan* plan, SwapStage* stage)
 {
     NoteLines lines = ParseNote(text);
-    const Text stageText = NoteValue(lines, "stage");
-    if (!PathFromNote(NoteValue(lines, "target"), &plan->target) || !PathFromNote(NoteValue(lines, "incoming"), &plan->incoming) ||
-        !PathFromNote(NoteValue(lines, "aside"), &plan->aside))
+    const Text stageText = NoteValue(lines, L"stage");
+    if (!PathFromNote(NoteValue(lines, L"target"), &plan->target) || !PathFromNote(NoteValue(lines, L"incoming"), &plan->incoming) ||
+        !PathFromNote(NoteValue(lines, L"aside"), &plan->aside))
         return false;
-    if (stageText != "0" && stageText != "1" && stageText != "2") return false;
-    *stage = static_cast<SwapStage>(stageText[0] - '0');
+    if (stageText != L"0" && stageText != L"1" && stageText != L"2") return false;
+    *stage = static_cast<SwapStage>(stageText[0] - L'0');
     plan->after.clear();
-    const size_t prefix = std::strlen(kAfterPrefix);
+    const size_t prefix = std::wcslen(kAfterPrefix);
     for (const auto& line : lines)
         if (line.first.compare(0, prefix, kAfterPrefix) == 0) plan->after.emplace_back(line.first.substr(prefix), line.second);
     return true;
@@ -148,7 +147,7 @@ void FinishInterruptedSwaps(const WidePath& journalFolder, const SwapFinished& f
             name.compare(name.size() - suffixLength, suffixLength, kJournalSuffix) != 0)
             continue;
         const WidePath path = JoinPath(journalFolder, name);
-        Text text;
+        Bytes text;
         SwapPlan plan;
         SwapStage stage = SwapStage::Begun;
         // A journal is written whole or not at all: one that does not read is nobody's to follow.

@@ -46,5 +46,5 @@ void FinishInterruptedSwaps(const WidePath& journalFolder, const SwapFinished& f
 
 // The journal's text and its reading: UTF-8, one "name=value" line each.
 enum class SwapStage { Begun = 0, AsideDone = 1, PuttingBack = 2 };
-Text JournalText(const SwapPlan& plan, SwapStage stage);
-bool ParseJournal(const Text& text, SwapPlan* plan, SwapStage* stage);
+Bytes JournalText(const SwapPlan& plan, SwapStage stage);
+bool ParseJournal(const Bytes& text, SwapPlan* plan, SwapStage* stage);

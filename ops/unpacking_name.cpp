@@ -3,10 +3,10 @@
 
 Text UnpackingName(const Text& path)
 {
-    return JoinTexts(WithoutExtension(path), ".zip");
+    return JoinTexts(WithoutExtension(path), L".zip");
 }
 
 Text AlternativeUnpackingName(const Text& path, int n)
 {
-    return JoinTexts(WithoutExtension(path), "~", std::to_string(n), ".zip");
+    return JoinTexts(WithoutExtension(path), L"~", NumberText(static_cast<unsigned>(n)), L".zip");
 }

@@ -58,7 +58,7 @@ struct UnicodePath {
     bool has = false;
     uint8_t version = 0;
     uint32_t crc = 0;
-    Text name;
+    Bytes name;
 };
 
 // The Unicode path field: a version byte, the CRC of the header's name, then the UTF-8 name.
@@ -185,7 +185,7 @@ bool LocalHeaderAgrees(const unsigned char* p, size_t length, const ZipEntry& en
 {
     if (length < kZipLocalHeaderSize || LocalHeaderLength(p) != length) return false;
     size_t nameLength = Get16(p + 26);
-    Text name(reinterpret_cast<const char*>(p) + kZipLocalHeaderSize, nameLength);
+    Bytes name(reinterpret_cast<const char*>(p) + kZipLocalHeaderSize, nameLength);
     ExtraFields fields;
     UnicodePath path;
     // The whole field, as a reader of local headers might take it where the directory's is ignored.

@@ -23,12 +23,12 @@ struct ZipDirectoryPlace {
 bool LocateZipDirectory(const unsigned char* tail, size_t tailSize, uint64_t fileSize, ZipDirectoryPlace* place);
 
 struct ZipEntry {
-    Text name;             // the stored bytes
-    bool utf8 = false;     // general-purpose flag bit 11: the name is UTF-8, else ANSI
+    Bytes name;            // the stored bytes
+    bool utf8 = false;     // general-purpose flag bit 11: the name is UTF-8, else in the writer's code page
     bool hasUnicodePath = false;  // a Unicode path field (0x7075), which unpackers may prefer:
     uint8_t unicodePathVersion = 0;
     uint32_t unicodePathCrc = 0;  // of the header's name bytes, which the field is meant to replace
-    Text unicodePath;      // the UTF-8 name
+    Bytes unicodePath;     // the UTF-8 name
     uint32_t attributes = 0;  // external: DOS attributes in the low bits, a Unix mode in the high 16
     uint64_t packedSize = 0;
     uint64_t unpackedSize = 0;

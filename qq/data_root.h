@@ -2,9 +2,13 @@
 // the caller holds and hands on. The listing touches no window: app/ runs it as a job.
 #pragma once
 #include "sys/sys_text.h"
+#include "sys/sys_wide_path.h"
 
 struct DataFolder {
-    Text root;          // ends with "\"; "无\Users\" when QQ's installation is not recorded
+    Text root;       // ends with "\"; empty when QQ's data folder is not known (QQ not recorded)
+    WidePath place;  // root as the file system takes it (the long-path form); empty when root
+                     // cannot be resolved to a folder path
+    WidePath area;   // the program's own folder there, place + "\.brinkvale"
     TextList accounts;  // the account folder names, in the order of the folder search
     TextList listing;   // every folder name the listing found there
     // Which names are accounts in root: the old client's "Users" rule, or "Tencent Files" (QQ
@@ -15,15 +19,23 @@ struct DataFolder {
     bool fromCurrentClient = false;
 };
 
+// The program's own folder beside the account folders of root: ".brinkvale", a name the account
+// listing never shows.
+WidePath AreaOf(const WidePath& root);
+// Root set, with its place and area worked out from it.
+void SetDataRoot(DataFolder* data, const Text& root);
+inline bool IsDataFolderKnown(const DataFolder& data) { return !data.root.empty(); }
+
 // The registry's answer, before the accounts are listed (only a data folder the user moved is
-// looked into): the folder the window shows before the scan.
+// looked into): the folder the window shows before the scan. Its root is empty when QQ is not
+// recorded at all.
 DataFolder LocateDataRoot();
 // The accounts of data's root, or of the fallback folders when it holds none, with root moved
 // there.
 void ScanAccounts(DataFolder* data);
-// The sub-folder names of folder, in the order of the folder search; folder is made to end with
-// "\".
-void ListSubfolders(Text& folder, TextList& list);
+// The sub-folder names of folder (ending with "\"), in the order of the folder search; nothing for
+// an empty folder path.
+void ListSubfolders(const Text& folder, TextList& list);
 
 // Whether a folder of that name in data's root is listed as an account, by the rule of that folder:
 // in the old client's "Users" folder every name but its two shared folders; in "Tencent Files"

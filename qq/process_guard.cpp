@@ -5,9 +5,9 @@
 #include <vector>
 #include "sys/sys_process.h"
 
-static const char* const kQqImageName = "QQ.exe";
-static const char* const kQqNotEnded = "无法结束QQ程序，请手动退出QQ后再试。";
-static const char* const kListUnreadable = "无法读取正在运行的程序列表，不能确定QQ是否正在运行，请手动退出QQ后再试。";
+static const wchar_t* const kQqImageName = L"QQ.exe";
+static const wchar_t* const kQqNotEnded = L"无法结束QQ程序，请手动退出QQ后再试。";
+static const wchar_t* const kListUnreadable = L"无法读取正在运行的程序列表，不能确定QQ是否正在运行，请手动退出QQ后再试。";
 // Long enough for a QQ with several accounts to shut down, short enough for a waiting user.
 static const int kQqEndWaitMs = 10000;
 static const int kQqRecheckMs = 100;
@@ -33,9 +33,9 @@ ProcessSearch FindOwnProcesses(const Text& imageName)
     return search;
 }
 
-static Text WithReason(const char* message, const SysStatus& status)
+static Text WithReason(const wchar_t* message, const SysStatus& status)
 {
-    return status ? Text(message) : JoinTexts(message, "\r\n原因：", SystemErrorText(status.error));
+    return status ? Text(message) : JoinTexts(message, L"\r\n原因：", SystemErrorText(status.error));
 }
 
 // Ends every QQ process (one per signed-in account) and waits until all have gone; QQ may be

@@ -34,8 +34,9 @@ RegistryValue StoredForm(const FileTypeValue& value)
         for (int shift = 0; shift < 32; shift += 8) stored.bytes += static_cast<char>((value.number >> shift) & 0xFF);
     } else {
         stored.type = kTextType;
-        stored.bytes = value.text;
-        stored.bytes += '\0';
+        // UTF-16, with its final zero.
+        const Text& text = value.text;
+        stored.bytes.assign(reinterpret_cast<const char*>(text.c_str()), (text.size() + 1) * sizeof(wchar_t));
     }
     return stored;
 }
@@ -75,26 +76,26 @@ bool UserClassesHoldIt(const std::vector<FileTypeValue>& values)
 std::vector<FileTypeValue> FileTypeValues(const Text& executablePath, const Text& extensionList,
                                           const Text& iconPath, const Text& description, const Text& classKey)
 {
-    TextList extensions = SplitText(extensionList, "|");
+    TextList extensions = SplitText(extensionList, L"|");
     Text icon = iconPath.empty() ? executablePath : iconPath;
     Text key = classKey.empty() ? extensionList : classKey;
 
     std::vector<FileTypeValue> values;
-    values.push_back(TextValue(JoinTexts(key, "\\"), description));
+    values.push_back(TextValue(JoinTexts(key, L"\\"), description));
     FileTypeValue editFlags;
-    editFlags.path = JoinTexts(key, "\\EditFlags");
+    editFlags.path = JoinTexts(key, L"\\EditFlags");
     editFlags.isNumber = true;
     editFlags.number = 2;
     values.push_back(editFlags);
-    values.push_back(TextValue(JoinTexts(key, "\\Shell\\Open\\Command\\"),
-                               JoinTexts("\"", executablePath, "\" \"%1\"")));
-    values.push_back(TextValue(JoinTexts(key, "\\DefaultIcon\\"), JoinTexts(icon, ",0")));
+    values.push_back(TextValue(JoinTexts(key, L"\\Shell\\Open\\Command\\"),
+                               JoinTexts(L"\"", executablePath, L"\" \"%1\"")));
+    values.push_back(TextValue(JoinTexts(key, L"\\DefaultIcon\\"), JoinTexts(icon, L",0")));
     for (int position = 1; position <= ListCount(extensions); ++position)
-        values.push_back(TextValue(JoinTexts(".", ListAt(extensions, position), "\\"), key));
+        values.push_back(TextValue(JoinTexts(L".", ListAt(extensions, position), L"\\"), key));
     return values;
 }
 
-Text UserClassesPath(const Text& path) { return JoinTexts("Software\\Classes\\", path); }
+Text UserClassesPath(const Text& path) { return JoinTexts(L"Software\\Classes\\", path); }
 
 bool RegisterFileType(const Text& executablePath, const Text& extensionList, const Text& iconPath,
                       const Text& description, const Text& classKey)

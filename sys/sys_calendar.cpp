@@ -1,13 +1,13 @@
 #include "sys/sys_calendar.h"
 #include <windows.h>
-#include <cstdio>
+#include <cwchar>
 
 Text LocalTimeText()
 {
     SYSTEMTIME now;
     GetLocalTime(&now);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
+    wchar_t text[32];
+    std::swprintf(text, 32, L"%04u-%02u-%02u %02u:%02u", now.wYear, now.wMonth, now.wDay, now.wHour,
                   now.wMinute);
     return text;
 }

@@ -4,19 +4,19 @@
 namespace {
 
 // Every code page here spends at least one byte and at most three on each UTF-16 unit.
-bool WideOf(UINT codePage, const Text& text, std::wstring* wide)
+bool WideOf(UINT codePage, const Bytes& bytes, Text* wide)
 {
-    wide->resize(text.size());
-    if (text.empty()) return true;
-    int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+    wide->resize(bytes.size());
+    if (bytes.empty()) return true;
+    int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), static_cast<int>(bytes.size()),
                                      &(*wide)[0], static_cast<int>(wide->size()));
     wide->resize(length > 0 ? static_cast<size_t>(length) : 0);
     return length > 0;
 }
 
-Text BytesOf(UINT codePage, DWORD flags, const std::wstring& wide, BOOL* usedDefault)
+Bytes BytesOf(UINT codePage, DWORD flags, const Text& wide, BOOL* usedDefault)
 {
-    Text bytes(3 * wide.size(), '\0');
+    Bytes bytes(3 * wide.size(), '\0');
     if (wide.empty()) return bytes;
     int length = WideCharToMultiByte(codePage, flags, wide.data(), static_cast<int>(wide.size()), &bytes[0],
                                      static_cast<int>(bytes.size()), nullptr, usedDefault);
@@ -26,7 +26,7 @@ Text BytesOf(UINT codePage, DWORD flags, const std::wstring& wide, BOOL* usedDef
 
 }  // namespace
 
-bool Utf8ToWide(const Text& utf8, std::wstring* wide)
+bool Utf8ToWide(const Bytes& utf8, Text* wide)
 {
     // Going back must give the same bytes: overlong forms and encoded surrogates are refused
     // even where the system would decode them.
@@ -35,27 +35,29 @@ bool Utf8ToWide(const Text& utf8, std::wstring* wide)
     return false;
 }
 
-bool AnsiToWide(const Text& ansi, std::wstring* wide)
+Bytes WideToUtf8(const Text& wide) { return BytesOf(CP_UTF8, 0, wide, nullptr); }
+
+bool CodePageToWide(unsigned codePage, const Bytes& bytes, Text* wide)
 {
-    if (WideOf(CP_ACP, ansi, wide)) return true;
+    if (WideOf(codePage, bytes, wide)) return true;
     wide->clear();
     return false;
 }
 
-bool WideToAnsi(const std::wstring& wide, Text* ansi)
+bool WideToCodePage(unsigned codePage, const Text& wide, Bytes* bytes)
 {
-    ansi->clear();
+    bytes->clear();
     if (wide.empty()) return true;
     BOOL usedDefault = FALSE;
-    Text bytes = BytesOf(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, &usedDefault);
-    // The ANSI bytes must read back as the same characters: no best-fit stand-in slipped in.
-    std::wstring back;
-    if (bytes.empty() || usedDefault || !WideOf(CP_ACP, bytes, &back) || back != wide) return false;
-    *ansi = bytes;
+    Bytes converted = BytesOf(codePage, WC_NO_BEST_FIT_CHARS, wide, &usedDefault);
+    // The bytes must read back as the same characters: no best-fit stand-in slipped in.
+    Text back;
+    if (converted.empty() || usedDefault || !WideOf(codePage, converted, &back) || back != wide) return false;
+    *bytes = converted;
     return true;
 }
 
-void UpperCaseName(const std::wstring& name, std::wstring* upper)
+void UpperCaseName(const Text& name, Text* upper)
 {
     // The invariant mapping is one unit for one, as the file system's case table; that table
     // holds no characters past U+FFFF, so a surrogate pair stays as it is.
@@ -69,7 +71,3 @@ void UpperCaseName(const std::wstring& name, std::wstring* upper)
     for (size_t i = 0; i < name.size(); ++i)
         if (name[i] >= 0xD800 && name[i] <= 0xDFFF) (*upper)[i] = name[i];
 }
-
-Text WideToUtf8(const std::wstring& wide) { return BytesOf(CP_UTF8, 0, wide, nullptr); }
-
-unsigned AnsiCodePage() { return GetACP(); }

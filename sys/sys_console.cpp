@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "sys/sys_handle.h"
+
 namespace {
 
 // The read end stays here; the write end is the program's, inherited, and closed here once it runs.
@@ -30,7 +32,7 @@ bool MakePipe(Pipe* pipe)
 }
 
 // Whatever the pipe holds now, without waiting for more.
-void Drain(HANDLE read, std::string* into)
+void Drain(HANDLE read, Bytes* into)
 {
     char buffer[4096];
     for (;;) {
@@ -45,39 +47,43 @@ void Drain(HANDLE read, std::string* into)
 }  // namespace
 
 ConsoleRun RunConsoleProgram(const Text& commandLine, const ProgramWait& wait,
-                             const std::function<void(const std::string& output)>& onOutput)
+                             const std::function<void(const Bytes& output)>& onOutput)
 {
     ConsoleRun result;
     Pipe output, errors;
-    if (!MakePipe(&output) || !MakePipe(&errors)) return result;
-    STARTUPINFOA startup = {};
+    if (!MakePipe(&output) || !MakePipe(&errors)) {
+        result.run.started = LastSystemError();
+        return result;
+    }
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     startup.hStdOutput = output.write;
     startup.hStdError = errors.write;
-    PROCESS_INFORMATION process = {};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
-                        &process))
-        return result;
-    CloseHandle(process.hThread);
+    PROCESS_INFORMATION started = {};
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    result.run.started = StatusOf(CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr,
+                                                 nullptr, &startup, &started) != 0);
+    if (!result.run.started) return result;
+    CloseHandle(started.hThread);
+    ProcessHandle process;
+    process.Adopt(started.hProcess);
     output.CloseWriteEnd();
     errors.CloseWriteEnd();
-    result.run.started = true;
     // Short slices even when nobody watches: the pipes are emptied while the program writes, so
     // that it never waits for room in them.
     size_t seen = 0;
-    while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(process.Raw(), 100) == WAIT_TIMEOUT) {
         Drain(output.read, &result.output);
         Drain(errors.read, &result.errors);
         if (onOutput && result.output.size() != seen) onOutput(result.output);
         seen = result.output.size();
         if (wait.watch && wait.watch->StopWanted()) {
             // Ended here, and waited for: whatever it was writing is closed before the job takes it back.
-            TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, 30000);
+            TerminateProcess(process.Raw(), 1);
+            WaitForSingleObject(process.Raw(), 30000);
             result.run.stopped = true;
             break;
         }
@@ -86,7 +92,6 @@ ConsoleRun RunConsoleProgram(const Text& commandLine, const ProgramWait& wait,
     Drain(errors.read, &result.errors);
     if (onOutput && result.output.size() != seen) onOutput(result.output);
     DWORD code = 0;
-    if (GetExitCodeProcess(process.hProcess, &code)) result.run.exitCode = code;
-    CloseHandle(process.hProcess);
+    if (GetExitCodeProcess(process.Raw(), &code)) result.run.exitCode = code;
     return result;
 }

@@ -105,12 +105,12 @@ void* GuiFontAtDpi(int dpi)
     if (dpi == system) return stock;
     for (const KeptFont& kept : g_Fonts)
         if (kept.font && kept.dpi == dpi) return kept.font;
-    LOGFONTA font = {};
-    if (!GetObjectA(stock, sizeof font, &font)) return stock;
+    LOGFONTW font = {};
+    if (!GetObjectW(stock, sizeof font, &font)) return stock;
     // The stock font is made for the system DPI: the same points at another DPI take more pixels.
     font.lfHeight = MulDiv(font.lfHeight, dpi, system);
     font.lfWidth = MulDiv(font.lfWidth, dpi, system);
-    HFONT made = CreateFontIndirectA(&font);
+    HFONT made = CreateFontIndirectW(&font);
     if (!made) return stock;
     for (KeptFont& kept : g_Fonts)
         if (kept.font == nullptr) {

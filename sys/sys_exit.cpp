@@ -7,7 +7,8 @@
 namespace {
 
 ExitCallback g_exitCallback = nullptr;
-ExitCallback g_windowRelease = nullptr;
+void* g_exitContext = nullptr;
+WindowRelease g_windowRelease = nullptr;
 bool g_comTried = false;
 bool g_comStarted = false;
 
@@ -32,19 +33,23 @@ void EnsureCom()
     g_comStarted = SUCCEEDED(started);
 }
 
-void SetExitCallback(ExitCallback callback) { g_exitCallback = callback; }
+void SetExitCallback(ExitCallback callback, void* context)
+{
+    g_exitCallback = callback;
+    g_exitContext = context;
+}
 
 void ClearExitCallback() { g_exitCallback = nullptr; }
 
-void SetWindowRelease(ExitCallback release) { g_windowRelease = release; }
+void SetWindowRelease(WindowRelease release) { g_windowRelease = release; }
 
 void EndProgram(int code)
 {
     // Taken before the call, so that a callback ending the program itself does not run it twice.
     ExitCallback callback = g_exitCallback;
     g_exitCallback = nullptr;
-    if (callback) callback();
-    ExitCallback release = g_windowRelease;
+    if (callback) callback(g_exitContext);
+    WindowRelease release = g_windowRelease;
     g_windowRelease = nullptr;
     if (release) release();
     // Before the libraries go: the call lives in one of them.

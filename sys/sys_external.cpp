@@ -12,10 +12,13 @@ const char* const kSystemLibraries[] = {"Kernel32.dll", "Gdi32.dll", "User32.dll
 
 std::vector<ExternalEntry*> g_resolved;
 
+// Library and entry names are the program's own ASCII texts.
+Text Widened(const char* ascii) { return ascii ? Text(ascii, ascii + std::char_traits<char>::length(ascii)) : Text(); }
+
 Text WithoutDllExtension(const Text& name)
 {
     Text lowered = LowerText(name);
-    if (TextLength(lowered) > 4 && TextEquals(RightText(lowered, 4), ".dll"))
+    if (TextLength(lowered) > 4 && TextEquals(RightText(lowered, 4), L".dll"))
         return LeftText(lowered, TextLength(lowered) - 4);
     return lowered;
 }
@@ -27,10 +30,10 @@ bool IsSystemLibrary(const Text& name)
 {
     Text bare = WithoutDllExtension(name);
     for (const char* library : kSystemLibraries) {
-        if (TextEquals(bare, WithoutDllExtension(library))) return true;
+        if (TextEquals(bare, WithoutDllExtension(Widened(library)))) return true;
     }
     for (const char* library : kLateSystemLibraries) {
-        if (TextEquals(bare, WithoutDllExtension(library))) return true;
+        if (TextEquals(bare, WithoutDllExtension(Widened(library)))) return true;
     }
     return false;
 }
@@ -39,30 +42,30 @@ bool IsSystemLibrary(const Text& name)
 // the current folder must never be loaded in its place.
 HMODULE LoadSystemLibrary(const Text& name)
 {
-    HMODULE module = LoadLibraryExA(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
+    HMODULE module = LoadLibraryExW(name.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
     if (module != nullptr || GetLastError() != ERROR_INVALID_PARAMETER) return module;
     // Systems without the search flags: the full path in the system folder.
-    char folder[MAX_PATH + 1] = {};
-    UINT length = GetSystemDirectoryA(folder, MAX_PATH);
+    wchar_t folder[MAX_PATH + 1] = {};
+    UINT length = GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length > MAX_PATH) return nullptr;
-    Text path = JoinTexts(BytesToText(folder, sizeof folder), "\\", name);
-    if (FindText(name, ".") == -1) path += ".dll";
-    return LoadLibraryA(path.c_str());
+    Text path = JoinTexts(TextOfChars(folder), L"\\", name);
+    if (FindText(name, L".") == -1) path += L".dll";
+    return LoadLibraryW(path.c_str());
 }
 
 // Another library: the run directory first (the program's module lives there too, so it is
 // not tried twice), then the system's search.
 HMODULE LoadOtherLibrary(const Text& name)
 {
-    HMODULE module = LoadLibraryA(JoinTexts(GetRunDirectory(), "\\", name).c_str());
-    if (module == nullptr) module = LoadLibraryA(name.c_str());
+    HMODULE module = LoadLibraryW(JoinTexts(GetRunDirectory(), L"\\", name).c_str());
+    if (module == nullptr) module = LoadLibraryW(name.c_str());
     return module;
 }
 
 void* FindInSystemLibraries(const char* exportName, HMODULE* found)
 {
     for (const char* library : kSystemLibraries) {
-        HMODULE module = LoadSystemLibrary(library);
+        HMODULE module = LoadSystemLibrary(Widened(library));
         if (module == nullptr) continue;
         FARPROC address = GetProcAddress(module, exportName);
         if (address != nullptr) {
@@ -89,9 +92,10 @@ void* FindInNamedLibrary(const Text& library, const char* exportName, HMODULE* f
 
 Text MissingEntryMessage(const ExternalEntry& entry)
 {
-    Text library = entry.library ? entry.library : "";
-    if (library.empty()) return JoinTexts("无法找到指定DLL库文件中的输出命令“", entry.name, "”");
-    return JoinTexts("无法找到指定DLL库文件“", library, "”中的输出命令“", entry.name, "”");
+    Text library = Widened(entry.library);
+    Text name = Widened(entry.name);
+    if (library.empty()) return JoinTexts(L"无法找到指定DLL库文件中的输出命令“", name, L"”");
+    return JoinTexts(L"无法找到指定DLL库文件“", library, L"”中的输出命令“", name, L"”");
 }
 
 }  // namespace
@@ -99,7 +103,7 @@ Text MissingEntryMessage(const ExternalEntry& entry)
 void* TryResolveExternal(ExternalEntry& entry)
 {
     if (entry.address != nullptr) return entry.address;
-    Text library = entry.library ? entry.library : "";
+    Text library = Widened(entry.library);
     HMODULE module = nullptr;
     void* address = library.empty() ? FindInSystemLibraries(entry.name, &module)
                                     : FindInNamedLibrary(library, entry.name, &module);

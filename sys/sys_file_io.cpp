@@ -2,28 +2,6 @@
 #include <windows.h>
 #include <string>
 
-FileHandle& FileHandle::operator=(FileHandle&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        handle_ = other.handle_;
-        other.handle_ = nullptr;
-    }
-    return *this;
-}
-
-void FileHandle::Adopt(void* handle)
-{
-    Close();
-    handle_ = handle == INVALID_HANDLE_VALUE ? nullptr : handle;
-}
-
-void FileHandle::Close()
-{
-    if (handle_) CloseHandle(handle_);
-    handle_ = nullptr;
-}
-
 static SysStatus Open(const WidePath& path, DWORD access, DWORD sharing, DWORD disposition, DWORD flags,
                       FileHandle* file)
 {
@@ -39,6 +17,40 @@ SysStatus OpenForReading(const WidePath& path, FileHandle* file)
 SysStatus OpenUnsharedTransient(const WidePath& path, FileHandle* file)
 {
     return Open(path, GENERIC_READ | GENERIC_WRITE, 0, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE, file);
+}
+
+SysStatus HoldForReading(const WidePath& path, FileHandle* file, uint64_t* size)
+{
+    *size = 0;
+    // Sharing for reading only: other readers (the archiver) may open it, writers and deleters may not.
+    SysStatus status = Open(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, file);
+    if (!status) return status;
+    LARGE_INTEGER length;
+    if (!GetFileSizeEx(file->Raw(), &length)) {
+        status = LastSystemError();
+        file->Close();
+        return status;
+    }
+    *size = static_cast<uint64_t>(length.QuadPart);
+    return Worked();
+}
+
+bool ReadBytesAt(const FileHandle& file, uint64_t at, size_t count, unsigned char* into)
+{
+    if (!file.IsOpen()) return false;
+    // A move of the file pointer and a plain read: under Wine a read with an OVERLAPPED position
+    // costs several times as much, and there is one such read per entry of a zip.
+    LARGE_INTEGER position;
+    position.QuadPart = static_cast<LONGLONG>(at);
+    if (!SetFilePointerEx(file.Raw(), position, nullptr, FILE_BEGIN)) return false;
+    while (count > 0) {
+        DWORD chunk = count > 0x10000000 ? 0x10000000 : static_cast<DWORD>(count);
+        DWORD got = 0;
+        if (!ReadFile(file.Raw(), into, chunk, &got, nullptr) || got == 0) return false;
+        into += got;
+        count -= got;
+    }
+    return true;
 }
 
 SysStatus WriteAll(FileHandle& file, const void* bytes, size_t count)
@@ -57,7 +69,7 @@ SysStatus WriteAll(FileHandle& file, const void* bytes, size_t count)
 
 SysStatus FlushToDisk(FileHandle& file) { return StatusOf(FlushFileBuffers(file.Raw()) != 0); }
 
-SysStatus WriteFileWhole(const WidePath& path, const Text& contents)
+SysStatus WriteFileWhole(const WidePath& path, const Bytes& contents)
 {
     const WidePath partial = path + L".part";
     FileHandle file;
@@ -71,7 +83,7 @@ SysStatus WriteFileWhole(const WidePath& path, const Text& contents)
     return status;
 }
 
-SysStatus ReadSmallFile(const WidePath& path, Text* contents)
+SysStatus ReadSmallFile(const WidePath& path, Bytes* contents)
 {
     contents->clear();
     FileHandle file;
@@ -84,6 +96,19 @@ SysStatus ReadSmallFile(const WidePath& path, Text* contents)
         if (read == 0) return Worked();
         contents->append(buffer, read);
     }
+}
+
+SysStatus WriteNewFile(const WidePath& path, const ByteBlock& bytes)
+{
+    FileHandle file;
+    SysStatus status = Open(path, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, &file);
+    if (status) status = WriteAll(file, bytes.data, ByteCount(bytes));
+    return status;
+}
+
+SysStatus SetAttributes(const WidePath& path, uint32_t attributes)
+{
+    return StatusOf(SetFileAttributesW(path.c_str(), attributes & 0x27) != 0);
 }
 
 SysStatus RemoveFileName(const WidePath& path) { return StatusOf(DeleteFileW(path.c_str()) != 0); }

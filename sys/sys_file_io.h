@@ -1,29 +1,18 @@
-// Files by wide name: a handle that is closed on every path, whole-file reads and writes that reach
-// the disk, second names (hard links), copies that never leave half a file, and a file's identity.
+// Files by wide name: files held for reading, whole-file reads and writes that reach the disk, second names (hard links), copies that never leave half a file, and a file's identity.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include "sys/sys_handle.h"
 #include "sys/sys_status.h"
 #include "sys/sys_wide_path.h"
 
-class FileHandle {
-public:
-    FileHandle() = default;
-    ~FileHandle() { Close(); }
-    FileHandle(FileHandle&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
-    FileHandle& operator=(FileHandle&& other) noexcept;
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool IsOpen() const { return handle_ != nullptr; }
-    void* Raw() const { return handle_; }
-    void Adopt(void* handle);  // an open handle, or INVALID_HANDLE_VALUE for none
-    void Close();
-
-private:
-    void* handle_ = nullptr;
-};
-
 SysStatus OpenForReading(const WidePath& path, FileHandle* file);  // others may read too
+// Held for reading so that nobody may write, rename or delete the file until the handle closes:
+// what was checked is what a later reader gets. Fails for a folder, a missing file, or one open
+// for writing by someone else; *size is the file's size.
+SysStatus HoldForReading(const WidePath& path, FileHandle* file, uint64_t* size);
+// Exactly count bytes from position at, or false.
+bool ReadBytesAt(const FileHandle& file, uint64_t at, size_t count, unsigned char* into);
 // Opened for reading and writing with no sharing at all, made when missing: while it is held, no
 // other process (of any user) can open it. The file goes when the handle is closed.
 SysStatus OpenUnsharedTransient(const WidePath& path, FileHandle* file);
@@ -32,8 +21,13 @@ SysStatus FlushToDisk(FileHandle& file);
 
 // A small file written whole or not at all: a new file flushed to disk, then renamed over the old
 // with the rename itself written through.
-SysStatus WriteFileWhole(const WidePath& path, const Text& contents);
-SysStatus ReadSmallFile(const WidePath& path, Text* contents);
+SysStatus WriteFileWhole(const WidePath& path, const Bytes& contents);
+SysStatus ReadSmallFile(const WidePath& path, Bytes* contents);
+// A file made anew (or emptied) and given these bytes.
+SysStatus WriteNewFile(const WidePath& path, const ByteBlock& bytes);
+// The attributes the logic sets (read-only, hidden, system, archive); the others are left out.
+SysStatus SetAttributes(const WidePath& path, uint32_t attributes);
+const uint32_t kHiddenAttribute = 2;  // FILE_ATTRIBUTE_HIDDEN
 SysStatus RemoveFileName(const WidePath& path);  // DeleteFile; a missing file is an error
 
 int64_t FileSizeOf(const WidePath& path);  // -1 when missing or a folder

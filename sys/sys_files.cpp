@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <vector>
 #include "sys/sys_external.h"
+#include "sys/sys_handle.h"
 #include "sys/sys_paths.h"
 
 namespace {
@@ -13,10 +14,10 @@ Text g_executableName;
 
 Text ModulePath()
 {
-    // The system assumes 260 bytes; a longer path is read whole rather than cut.
-    std::vector<char> buffer(MAX_PATH, 0);
+    // The system assumes 260 units; a longer path is read whole rather than cut.
+    std::vector<wchar_t> buffer(MAX_PATH, 0);
     for (;;) {
-        DWORD length = GetModuleFileNameA(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
         if (length < buffer.size() || buffer.size() >= 32768) return Text(buffer.data(), length);
         buffer.assign(buffer.size() * 2, 0);
     }
@@ -31,9 +32,36 @@ void RecordPaths()
     g_pathsRecorded = true;
 }
 
-bool EndsWithBackslash(const Text& path) { return FindText(path, "\\", TextLength(path)) != -1; }
+Text WithBackslash(Text folder)
+{
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
+    return folder;
+}
 
-bool IsAccepted(const WIN32_FIND_DATAA& found, uint32_t mask) { return (found.dwFileAttributes & mask) != 0; }
+// Documents as the shell knows it, by its known-folder id. The shell and COM's allocator are
+// loaded only when a folder is asked of them: a start that needs none does not pay for them.
+SysStatus KnownFolder(const GUID& id, Text* folder)
+{
+    static ExternalEntry knownFolder{"shell32", "SHGetKnownFolderPath"};
+    static ExternalEntry freeMemory{"ole32", "CoTaskMemFree"};
+    using KnownFolderFunction = HRESULT(WINAPI*)(const GUID&, DWORD, HANDLE, wchar_t**);
+    wchar_t* path = nullptr;
+    HRESULT result = ExternalCall<KnownFolderFunction>(knownFolder, id, DWORD(KF_FLAG_DONT_VERIFY), HANDLE(nullptr),
+                                                       &path);
+    if (SUCCEEDED(result) && path) *folder = path;
+    if (path) ExternalCall<void(WINAPI*)(void*)>(freeMemory, static_cast<void*>(path));
+    if (FAILED(result)) return FailedWith(HRESULT_CODE(result) ? HRESULT_CODE(result) : ERROR_PATH_NOT_FOUND);
+    return folder->empty() ? FailedWith(ERROR_PATH_NOT_FOUND) : Worked();
+}
+
+Text Variable(const wchar_t* name)
+{
+    DWORD needed = GetEnvironmentVariableW(name, nullptr, 0);
+    if (needed == 0) return Text();
+    std::vector<wchar_t> value(needed + 1, 0);
+    DWORD length = GetEnvironmentVariableW(name, value.data(), needed + 1);
+    return length > 0 && length <= needed ? Text(value.data(), length) : Text();
+}
 
 }  // namespace
 
@@ -41,7 +69,7 @@ void InitProcessPaths()
 {
     RecordPaths();
     // "C:" alone would mean the drive's current folder, not its root.
-    SetCurrentDirectoryA(JoinTexts(g_runDirectory, "\\").c_str());
+    SetCurrentDirectoryW(JoinTexts(g_runDirectory, L"\\").c_str());
 }
 
 Text GetRunDirectory()
@@ -56,185 +84,90 @@ Text GetExecutableName()
     return g_executableName;
 }
 
-TextList GetCommandLineArgs() { return SplitCommandLine(GetCommandLineA()); }
+TextList GetCommandLineArgs() { return SplitCommandLine(GetCommandLineW()); }
 
 TextList SplitCommandLine(const Text& line)
 {
     TextList args;
-    size_t length = line.size();
-    size_t p = 0;
-    auto byteAt = [&](size_t i) { return static_cast<unsigned char>(line[i]); };
-    auto step = [&](size_t i) { return i + (byteAt(i) >= 0x80 && i + 1 < length ? 2 : 1); };
-    // The program's own name is skipped byte by byte.
-    if (length > 0 && line[0] == '"') {
-        size_t close = line.find('"', 1);
-        p = close == Text::npos ? length : close + 1;
-        if (p < length && line[p] == ' ') ++p;
-    } else {
-        size_t space = line.find(' ');
-        p = space == Text::npos ? length : space + 1;
-    }
-    while (p < length) {
-        if (byteAt(p) <= 0x20) {
-            ++p;
-        } else if (line[p] == '"') {
-            size_t begin = ++p;
-            while (p < length && line[p] != '"') p = step(p);
-            ListAppend(args, line.substr(begin, p - begin));
-            if (p < length) ++p;
-        } else {
-            size_t begin = p;
-            while (p < length && byteAt(p) > 0x20 && line[p] != '"') p = step(p);
-            ListAppend(args, line.substr(begin, p - begin));
-        }
-    }
+    // The system's splitting takes an empty line for the program's own path: there is nothing after it.
+    if (TrimText(line).empty()) return args;
+    // Late-bound like the other shell calls: the library is loaded by the first call, not by the
+    // program's imports.
+    static ExternalEntry splitLine{"shell32", "CommandLineToArgvW"};
+    int count = 0;
+    wchar_t** parts = ExternalCall<wchar_t**(WINAPI*)(const wchar_t*, int*)>(splitLine, line.c_str(), &count);
+    if (parts == nullptr) return args;
+    for (int i = 1; i < count; ++i) ListAppend(args, parts[i]);
+    LocalFree(parts);
     return args;
 }
 
-Text GetSpecialFolder(int kind)
+Text GetSpecialFolder(int kind, SysStatus* status)
 {
-    // The shell library is loaded only when a folder is asked of it: a start that needs none
-    // does not pay for loading it.
-    static ExternalEntry shellFolder{"shell32", "SHGetSpecialFolderPathA"};
-    using ShellFolderFunction = BOOL(WINAPI*)(HWND, char*, int, BOOL);
-    char buffer[MAX_PATH + 1] = {};
+    Text folder;
+    SysStatus found = FailedWith(ERROR_PATH_NOT_FOUND);
     if (kind == DocumentsFolder) {
-        if (!ExternalCall<ShellFolderFunction>(shellFolder, nullptr, buffer, CSIDL_PERSONAL, FALSE)) return Text();
+        found = KnownFolder(FOLDERID_Documents, &folder);
     } else if (kind == LocalAppDataFolder) {
         // As the system names it for every process; the shell only where it does not.
-        DWORD length = GetEnvironmentVariableA("LOCALAPPDATA", buffer, MAX_PATH);
-        if ((length == 0 || length >= MAX_PATH) &&
-            !ExternalCall<ShellFolderFunction>(shellFolder, nullptr, buffer, CSIDL_LOCAL_APPDATA, FALSE))
-            return Text();
+        folder = Variable(L"LOCALAPPDATA");
+        found = folder.empty() ? KnownFolder(FOLDERID_LocalAppData, &folder) : Worked();
     } else if (kind == TemporaryFolder) {
-        DWORD length = GetTempPathA(MAX_PATH, buffer);
-        if (length == 0 || length > MAX_PATH) return Text();
-    } else {
-        return Text();
+        wchar_t buffer[MAX_PATH + 2] = {};
+        DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+        found = StatusOf(length > 0 && length <= MAX_PATH + 1);
+        if (found) folder.assign(buffer, length);
     }
-    Text folder = BytesToText(buffer, sizeof buffer);
-    if (folder.empty()) return Text();
-    if (!EndsWithBackslash(folder)) folder += "\\";
-    return folder;
-}
-
-bool FileExists(const Text& path)
-{
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(path.c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return false;
-    FindClose(search);
-    return true;
-}
-
-void RemoveFile(const Text& path) { DeleteFileA(path.c_str()); }
-
-void RenameFile(const Text& oldPath, const Text& newPath) { MoveFileA(oldPath.c_str(), newPath.c_str()); }
-
-void ChangeFileAttributes(const Text& path, uint32_t attributes)
-{
-    SetFileAttributesA(path.c_str(), attributes & 0x27);
-}
-
-void WriteBytesToFile(const Text& path, std::initializer_list<ByteBlock> blocks)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;
-    for (const ByteBlock& block : blocks) {
-        const unsigned char* data = block.data;
-        size_t left = ByteCount(block);
-        bool failed = false;
-        while (left > 0) {
-            DWORD chunk = left > 0x40000000 ? 0x40000000 : static_cast<DWORD>(left);
-            DWORD written = 0;
-            if (!WriteFile(file, data, chunk, &written, nullptr) || written == 0) {
-                failed = true;
-                break;
-            }
-            data += written;
-            left -= written;
-        }
-        if (failed) break;
-    }
-    CloseHandle(file);
-}
-
-Text FindFirstMatch(const Text& pattern, uint32_t attributeMask, SearchState& state)
-{
-    uint32_t mask = attributeMask & 0x37;
-    WIN32_FIND_DATAA found;
-    bool have;
-    if (!pattern.empty()) {
-        FindMatchClose(state);
-        HANDLE search = FindFirstFileA(pattern.c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE) return Text();
-        state.handle = search;
-        have = true;
-    } else {
-        if (state.handle == nullptr) return Text();
-        have = FindNextFileA(state.handle, &found) != 0;
-    }
-    while (have) {
-        if (IsAccepted(found, mask)) return BytesToText(found.cFileName);
-        have = FindNextFileA(state.handle, &found) != 0;
-    }
-    FindMatchClose(state);
-    return Text();
-}
-
-void FindMatchClose(SearchState& state)
-{
-    if (state.handle == nullptr) return;
-    FindClose(state.handle);
-    state.handle = nullptr;
+    if (status) *status = found;
+    return found ? WithBackslash(folder) : Text();
 }
 
 // The program starts with its window shown normally; its thread handle is not needed.
-static bool StartShown(const Text& commandLine, PROCESS_INFORMATION* process)
+static SysStatus StartShown(const Text& commandLine, ProcessHandle* process)
 {
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_SHOWNORMAL;
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, process))
-        return false;
-    CloseHandle(process->hThread);
-    return true;
+    // The call may write into the line it is given.
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    PROCESS_INFORMATION started = {};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &started))
+        return LastSystemError();
+    CloseHandle(started.hThread);
+    process->Adopt(started.hProcess);
+    return Worked();
 }
 
-RunResult RunProgram(const Text& commandLine, bool wait)
+ProgramRun RunProgram(const Text& commandLine, bool wait)
 {
     if (wait) return RunProgram(commandLine, ProgramWait());
-    RunResult result;
-    PROCESS_INFORMATION process = {};
-    if (!StartShown(commandLine, &process)) return result;
-    result.started = true;
-    CloseHandle(process.hProcess);
+    ProgramRun result;
+    ProcessHandle process;
+    result.started = StartShown(commandLine, &process);
     return result;
 }
 
-RunResult RunProgram(const Text& commandLine, const ProgramWait& wait)
+ProgramRun RunProgram(const Text& commandLine, const ProgramWait& wait)
 {
-    RunResult result;
-    PROCESS_INFORMATION process = {};
-    if (!StartShown(commandLine, &process)) return result;
-    result.started = true;
+    ProgramRun result;
+    ProcessHandle process;
+    result.started = StartShown(commandLine, &process);
+    if (!result.started) return result;
     // A plain wait when nobody watches: the caller's thread has nothing else to do meanwhile.
     const DWORD slice = wait.watch || wait.measure ? 200 : INFINITE;
-    while (WaitForSingleObject(process.hProcess, slice) == WAIT_TIMEOUT) {
+    while (WaitForSingleObject(process.Raw(), slice) == WAIT_TIMEOUT) {
         if (wait.measure) wait.measure();
         if (wait.watch && wait.watch->StopWanted()) {
             // Ended here, and waited for: whatever it was writing is closed before the job takes it back.
-            TerminateProcess(process.hProcess, 1);
-            WaitForSingleObject(process.hProcess, 30000);
+            TerminateProcess(process.Raw(), 1);
+            WaitForSingleObject(process.Raw(), 30000);
             result.stopped = true;
             break;
         }
     }
     DWORD code = 0;
-    if (GetExitCodeProcess(process.hProcess, &code)) result.exitCode = code;
-    CloseHandle(process.hProcess);
+    if (GetExitCodeProcess(process.Raw(), &code)) result.exitCode = code;
     return result;
 }

@@ -1,13 +1,13 @@
 #include "sys/sys_messages.h"
 #include <windows.h>
-#include <cstdio>
+#include <cwchar>
 #include "sys/sys_exit.h"
 
-const char* const kDefaultMessageTitle = "信息：";
+const wchar_t* const kDefaultMessageTitle = L"信息：";
 
 namespace {
 
-const char* const kFatalTitle = "错误";
+const wchar_t* const kFatalTitle = L"错误";
 
 MessageResult ResultOf(int pressed, MessageButtons buttons)
 {
@@ -20,7 +20,7 @@ MessageResult ResultOf(int pressed, MessageButtons buttons)
 
 FatalErrorRelay g_fatalRelay = nullptr;
 
-[[noreturn]] void ShowFatalBoxAndEnd(const char* boxText)
+[[noreturn]] void ShowFatalBoxAndEnd(const wchar_t* boxText)
 {
     FatalErrorRelay relay = g_fatalRelay;
     if (relay && relay(boxText)) {
@@ -34,9 +34,9 @@ FatalErrorRelay g_fatalRelay = nullptr;
 
 void SetFatalErrorRelay(FatalErrorRelay relay) { g_fatalRelay = relay; }
 
-void EndWithFatalBox(const char* boxText)
+void EndWithFatalBox(const wchar_t* boxText)
 {
-    MessageBoxA(nullptr, boxText, kFatalTitle, MB_OK | MB_ICONERROR);
+    MessageBoxW(nullptr, boxText, kFatalTitle, MB_OK | MB_ICONERROR);
     // The program's own clean-up must not run after a fault it did not expect.
     ClearExitCallback();
     EndProgram(-1);
@@ -44,26 +44,26 @@ void EndWithFatalBox(const char* boxText)
 
 MessageResult ShowMessage(const Text& text, MessageButtons buttons, const Text& title)
 {
-    const char* shownTitle = title.empty() ? kDefaultMessageTitle : title.c_str();
-    int pressed = MessageBoxA(nullptr, text.c_str(), shownTitle, static_cast<UINT>(buttons) | MB_TASKMODAL);
+    const wchar_t* shownTitle = title.empty() ? kDefaultMessageTitle : title.c_str();
+    int pressed = MessageBoxW(nullptr, text.c_str(), shownTitle, static_cast<UINT>(buttons) | MB_TASKMODAL);
     return ResultOf(pressed, buttons);
 }
 
 Text FatalErrorText(int code)
 {
     switch (code) {
-    case 1: return "数组成员引用下标超出定义范围";
-    case 4: return "数组成员引用下标必须大于等于1";
-    case 6: return "调用DLL命令后发现堆栈错误";
+    case 1: return L"数组成员引用下标超出定义范围";
+    case 4: return L"数组成员引用下标必须大于等于1";
+    case 6: return L"调用DLL命令后发现堆栈错误";
     default: return Text();
     }
 }
 
 Text FatalErrorBoxText(const Text& message, int code)
 {
-    Text box = "运行时出错!\r\n\r\n";
-    if (code != 0) box += JoinTexts("错误代码：", std::to_string(code), "\r\n\r\n");
-    if (!message.empty()) box += JoinTexts("错误信息：", message, "\r\n");
+    Text box = L"运行时出错!\r\n\r\n";
+    if (code != 0) box += JoinTexts(L"错误代码：", NumberText(static_cast<unsigned long long>(code)), L"\r\n\r\n");
+    if (!message.empty()) box += JoinTexts(L"错误信息：", message, L"\r\n");
     return box;
 }
 
@@ -77,8 +77,8 @@ void FatalRuntimeError(const Text& message, int code)
 void FatalAllocationError(size_t bytes)
 {
     // Built in fixed storage: the heap has just refused us.
-    static char box[256];
-    std::snprintf(box, sizeof box, "运行时出错!\r\n\r\n错误信息：分配 %llu 字节内存失败!\r\n",
+    static wchar_t box[256];
+    std::swprintf(box, 256, L"运行时出错!\r\n\r\n错误信息：分配 %llu 字节内存失败!\r\n",
                   static_cast<unsigned long long>(bytes));
     ShowFatalBoxAndEnd(box);
 }

@@ -1,5 +1,4 @@
-// The pieces of a path (folder, file name, extension), cut with the double-byte rule of texts,
-// and environment variables inside paths.
+// The pieces of a path (folder, file name, extension) and environment variables inside paths.
 #pragma once
 #include "sys/sys_text.h"
 

@@ -1,5 +1,5 @@
-// Settings files that other programs write (INI sections and keys), read as their ANSI bytes,
-// with the caller's fallback for a missing file or key.
+// Settings files that other programs write (INI sections and keys), with the caller's fallback
+// for a missing file or key.
 #pragma once
 #include "sys/sys_text.h"
 

@@ -19,30 +19,61 @@ HKEY RootKey(int root)
 // A 32-bit process sees the 32-bit view by default; a 64-bit build has to ask for it.
 REGSAM ViewFlag(RegistryView view) { return view == View64 ? KEY_WOW64_64KEY : KEY_WOW64_32KEY; }
 
-bool OpenForWrite(int root, const Text& key, HKEY* opened)
-{
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_WRITE | KEY_WOW64_32KEY, opened) == ERROR_SUCCESS)
-        return true;
+// An open key, closed on every path.
+class RegistryKey {
+public:
+    RegistryKey() = default;
+    ~RegistryKey()
+    {
+        if (key_) RegCloseKey(key_);
+    }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    bool Open(int root, const Text& path, REGSAM access)
+    {
+        return RegOpenKeyExW(RootKey(root), path.c_str(), 0, access, &key_) == ERROR_SUCCESS || (key_ = nullptr);
+    }
     // Creating also makes every missing key above it.
-    return RegCreateKeyExA(RootKey(root), key.c_str(), 0, nullptr, 0, KEY_WRITE | KEY_WOW64_32KEY, nullptr,
-                           opened, nullptr) == ERROR_SUCCESS;
-}
+    bool Create(int root, const Text& path, REGSAM access)
+    {
+        return RegCreateKeyExW(RootKey(root), path.c_str(), 0, nullptr, 0, access, nullptr, &key_, nullptr) ==
+                   ERROR_SUCCESS ||
+               (key_ = nullptr);
+    }
+    HKEY Raw() const { return key_; }
+
+private:
+    HKEY key_ = nullptr;
+};
 
 bool StoreValue(int root, const Text& path, DWORD type, const BYTE* data, DWORD size)
 {
     RegistryPath split = SplitRegistryPath(path);
-    HKEY key;
-    if (!OpenForWrite(root, split.key, &key)) return false;
-    bool stored = RegSetValueExA(key, split.value.c_str(), 0, type, data, size) == ERROR_SUCCESS;
-    RegCloseKey(key);
-    return stored;
+    RegistryKey key;
+    if (!key.Open(root, split.key, KEY_WRITE | KEY_WOW64_32KEY) && !key.Create(root, split.key, KEY_WRITE | KEY_WOW64_32KEY))
+        return false;
+    return RegSetValueExW(key.Raw(), split.value.c_str(), 0, type, data, size) == ERROR_SUCCESS;
+}
+
+// The value's type and bytes, or false when it is not there.
+bool QueryValue(const RegistryKey& key, const Text& name, DWORD* type, Bytes* bytes)
+{
+    DWORD size = 0;
+    if (RegQueryValueExW(key.Raw(), name.c_str(), nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
+    bytes->assign(size + sizeof(wchar_t), '\0');
+    DWORD read = size;
+    if (RegQueryValueExW(key.Raw(), name.c_str(), nullptr, type, reinterpret_cast<BYTE*>(&(*bytes)[0]), &read) !=
+        ERROR_SUCCESS)
+        return false;
+    bytes->resize(read < size ? read : size);
+    return true;
 }
 
 }  // namespace
 
 RegistryPath SplitRegistryPath(const Text& path)
 {
-    int split = FindTextReverse(path, "\\");
+    int split = FindTextReverse(path, L"\\");
     if (split < 1) return RegistryPath{Text(), path};
     return RegistryPath{LeftText(path, split - 1), MidText(path, split + 1, TextLength(path))};
 }
@@ -55,61 +86,39 @@ Text ReadRegistryText(int root, const Text& path, const Text& fallback)
 Text ReadRegistryTextInView(int root, const Text& path, const Text& fallback, RegistryView view)
 {
     RegistryPath split = SplitRegistryPath(path);
-    HKEY key;
-    if (RegOpenKeyExA(RootKey(root), split.key.c_str(), 0, KEY_READ | ViewFlag(view), &key) != ERROR_SUCCESS)
-        return fallback;
-    Text result = fallback;
+    RegistryKey key;
+    if (!key.Open(root, split.key, KEY_READ | ViewFlag(view))) return fallback;
     DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExA(key, split.value.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
-        (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0) {
-        std::vector<char> data(size, 0);
-        DWORD read = size;
-        if (RegQueryValueExA(key, split.value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                             &read) == ERROR_SUCCESS) {
-            Text stored = BytesToText(data.data(), read < size ? read : size);
-            result = type == REG_EXPAND_SZ ? ExpandEnvironmentText(stored) : stored;
-        }
-    }
-    RegCloseKey(key);
-    return result;
+    Bytes bytes;
+    if (!QueryValue(key, split.value, &type, &bytes) || (type != REG_SZ && type != REG_EXPAND_SZ) || bytes.empty())
+        return fallback;
+    Text stored = TextOfChars(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+    return type == REG_EXPAND_SZ ? ExpandEnvironmentText(stored) : stored;
 }
 
 RegistryValue ReadRegistryValue(int root, const Text& path)
 {
     RegistryValue result;
     RegistryPath split = SplitRegistryPath(path);
-    HKEY key;
-    if (RegOpenKeyExA(RootKey(root), split.key.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &key) != ERROR_SUCCESS)
-        return result;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key, split.value.c_str(), nullptr, &type, nullptr, &size) == ERROR_SUCCESS) {
-        std::vector<char> data(size + 1, 0);
-        DWORD read = size;
-        if (RegQueryValueExA(key, split.value.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &read) ==
-            ERROR_SUCCESS) {
-            result.found = true;
-            result.type = type;
-            result.bytes.assign(data.data(), read < size ? read : size);
-        }
-    }
-    RegCloseKey(key);
+    RegistryKey key;
+    if (!key.Open(root, split.key, KEY_QUERY_VALUE | KEY_WOW64_32KEY)) return result;
+    DWORD type = 0;
+    if (!QueryValue(key, split.value, &type, &result.bytes)) return result;
+    result.found = true;
+    result.type = type;
     return result;
 }
 
 bool RegistryKeyExists(int root, const Text& key)
 {
-    HKEY opened;
-    if (RegOpenKeyExA(RootKey(root), key.c_str(), 0, KEY_QUERY_VALUE | KEY_WOW64_32KEY, &opened) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(opened);
-    return true;
+    RegistryKey opened;
+    return opened.Open(root, key, KEY_QUERY_VALUE | KEY_WOW64_32KEY);
 }
 
 bool WriteRegistryValue(int root, const Text& path, const Text& value)
 {
     return StoreValue(root, path, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                      static_cast<DWORD>(value.size() + 1));
+                      static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
 }
 
 bool WriteRegistryValue(int root, const Text& path, uint32_t value)

@@ -13,21 +13,23 @@ struct RegistryPath {
     Text value;  // empty: the key's default value
 };
 
-// Splits at the last backslash that is a character of its own (double-byte aware).
+// Splits at the last backslash.
 RegistryPath SplitRegistryPath(const Text& path);
 
 Text ReadRegistryText(int root, const Text& path, const Text& fallback = Text());
 Text ReadRegistryTextInView(int root, const Text& path, const Text& fallback, RegistryView view);
 
-// A value as stored: its type and its bytes, exactly. found is false for a missing key or value.
+// A value as stored: its type and its bytes, exactly (a text's in UTF-16 with its final zero).
+// found is false for a missing key or value.
 struct RegistryValue {
     bool found = false;
     uint32_t type = 0;
-    Text bytes;
+    Bytes bytes;
 };
 RegistryValue ReadRegistryValue(int root, const Text& path);
 bool RegistryKeyExists(int root, const Text& key);
 
-// True when the value was stored; the system's own callers ignore it.
+// True when the value was stored; the system's own callers ignore it. A text is stored as a
+// UTF-16 REG_SZ.
 bool WriteRegistryValue(int root, const Text& path, const Text& value);
 bool WriteRegistryValue(int root, const Text& path, uint32_t value);

@@ -16,5 +16,5 @@ SysStatus StatusOf(bool worked);    // Worked(), or LastSystemError()
 
 const uint32_t kStoppedOnRequest = 1223;  // ERROR_CANCELLED: the user asked the job to stop
 
-// The system's own words for an error, in the ANSI code page, without the final line break.
+// The system's own words for an error, without the final line break.
 Text SystemErrorText(uint32_t error);

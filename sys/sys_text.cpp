@@ -1,57 +1,28 @@
 #include "sys/sys_text.h"
-#include <cstring>
+#include <cwchar>
 #include "sys/sys_messages.h"
 
 namespace {
-
-// The top-bit rule: a byte of 0x80 or more starts a two-byte character.
-bool IsLeadByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
 
 bool MatchesAt(const Text& text, size_t p, const Text& wanted)
 {
     return text.size() - p >= wanted.size() && text.compare(p, wanted.size(), wanted) == 0;
 }
 
-size_t NextCharacter(const Text& text, size_t p)
-{
-    size_t next = p + (IsLeadByte(text[p]) ? 2 : 1);
-    return next > text.size() ? text.size() : next;
-}
+// U+3000 is the space a Chinese input method types.
+bool IsSpace(wchar_t c) { return c == L' ' || c == L'\u3000'; }
 
-bool IsSpaceAt(const Text& text, size_t p, size_t* length)
-{
-    if (text[p] == ' ') {
-        *length = 1;
-        return true;
-    }
-    if (p + 1 < text.size() && static_cast<unsigned char>(text[p]) == 0xA1 &&
-        static_cast<unsigned char>(text[p + 1]) == 0xA1) {
-        *length = 2;
-        return true;
-    }
-    return false;
-}
-
-// The scan shared by both searches: the first byte examined is exactly b, later steps go by character.
+// The scan shared by both searches, one UTF-16 unit at a time from b.
 int ScanText(const Text& text, const Text& wanted, size_t b, bool lastMatch)
 {
-    size_t length = text.size();
-    size_t m = wanted.size();
     int found = -1;
-    if (b >= length) return -1;
-    size_t p = b;
-    while (length - p >= m) {
+    if (b >= text.size()) return -1;
+    for (size_t p = b; text.size() - p >= wanted.size(); ++p) {
         if (MatchesAt(text, p, wanted)) {
             found = static_cast<int>(p) + 1;
             if (!lastMatch) return found;
         }
-        if (IsLeadByte(text[p])) {
-            if (p + 1 >= length) break;
-            p += 2;
-        } else {
-            p += 1;
-        }
-        if (p > length) break;
+        if (p == text.size()) break;
     }
     return found;
 }
@@ -92,36 +63,16 @@ Text MidText(const Text& text, int start, int count)
 Text LowerText(const Text& text)
 {
     Text lowered = text;
-    for (size_t p = 0; p < lowered.size(); ++p) {
-        if (IsLeadByte(lowered[p])) {
-            ++p;  // the second byte of a double-byte character is never altered
-        } else if (lowered[p] >= 'A' && lowered[p] <= 'Z') {
-            lowered[p] = static_cast<char>(lowered[p] + 0x20);
-        }
-    }
+    for (wchar_t& c : lowered)
+        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c + 0x20);
     return lowered;
 }
 
 Text TrimText(const Text& text)
 {
-    size_t begin = 0;
-    size_t spaceLength = 0;
-    while (begin < text.size() && IsSpaceAt(text, begin, &spaceLength)) begin += spaceLength;
-    // Walk forward so that a second byte is never taken for a space; remember where the last run began.
-    size_t end = text.size();
-    bool inRun = false;
-    for (size_t p = begin; p < text.size();) {
-        if (IsSpaceAt(text, p, &spaceLength)) {
-            if (!inRun) end = p;
-            inRun = true;
-            p += spaceLength;
-        } else {
-            inRun = false;
-            end = text.size();
-            p = NextCharacter(text, p);
-        }
-    }
-    if (!inRun) end = text.size();
+    size_t begin = 0, end = text.size();
+    while (begin < end && IsSpace(text[begin])) ++begin;
+    while (end > begin && IsSpace(text[end - 1])) --end;
     return text.substr(begin, end - begin);
 }
 
@@ -141,28 +92,29 @@ TextList SplitText(const Text& text, const Text& separator)
             p += separator.size();
             pieceStart = p;
         } else {
-            p = NextCharacter(text, p);
+            ++p;
         }
     }
     if (pieceStart < text.size()) ListAppend(pieces, text.substr(pieceStart));
     return pieces;
 }
 
-Text BytesToText(const char* bytes, size_t size)
+Text TextOfChars(const wchar_t* chars, size_t size)
 {
-    if (bytes == nullptr) return Text();
-    const void* zero = std::memchr(bytes, 0, size);
-    size_t length = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size;
-    return Text(bytes, length);
+    if (chars == nullptr) return Text();
+    const wchar_t* zero = std::wmemchr(chars, 0, size);
+    return Text(chars, zero ? static_cast<size_t>(zero - chars) : size);
 }
+
+Text NumberText(unsigned long long number) { return std::to_wstring(number); }
 
 size_t ByteCount(const ByteBlock& block) { return block.data ? block.size : 0; }
 
 bool IsDigitsOnly(const Text& text)
 {
     if (text.empty()) return false;
-    for (char c : text)
-        if (c < '0' || c > '9') return false;
+    for (wchar_t c : text)
+        if (c < L'0' || c > L'9') return false;
     return true;
 }
 

@@ -1,11 +1,12 @@
-// Byte-string texts in the ANSI code page and ordered lists of them, with the exact edge
-// behaviour the logic relies on: byte positions, -1 for "not found", the top-bit double-byte rule.
+// Texts in UTF-16 and ordered lists of them, with the exact edge behaviour the logic relies on:
+// positions in UTF-16 units, -1 for "not found", and bytes kept apart where bytes are the point.
 #pragma once
 #include <cstddef>
 #include <string>
 #include <vector>
 
-using Text = std::string;  // absent and empty are the same value
+using Text = std::wstring;  // absent and empty are the same value
+using Bytes = std::string;  // a file's or a stream's bytes, never a shown text or a path
 
 struct TextList {
     std::vector<Text> items;
@@ -31,12 +32,14 @@ int FindTextReverse(const Text& text, const Text& wanted);
 Text LeftText(const Text& text, int count);
 Text RightText(const Text& text, int count);
 Text MidText(const Text& text, int start, int count);
-Text LowerText(const Text& text);
-Text TrimText(const Text& text);
+Text LowerText(const Text& text);  // A to Z only
+Text TrimText(const Text& text);   // blanks and ideographic spaces at both ends
 TextList SplitText(const Text& text, const Text& separator);
-Text BytesToText(const char* bytes, size_t size);
+// The characters before the first zero, at most size of them.
+Text TextOfChars(const wchar_t* chars, size_t size);
 template <size_t N>
-Text BytesToText(const char (&bytes)[N]) { return BytesToText(bytes, N); }
+Text TextOfChars(const wchar_t (&chars)[N]) { return TextOfChars(chars, N); }
+Text NumberText(unsigned long long number);
 size_t ByteCount(const ByteBlock& block);
 bool IsDigitsOnly(const Text& text);  // not empty, and only the ASCII digits 0 to 9
 

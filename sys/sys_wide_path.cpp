@@ -12,13 +12,6 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.c
 
 }  // namespace
 
-std::wstring WidenText(const Text& text)
-{
-    std::wstring wide;
-    AnsiToWide(text, &wide);
-    return wide;
-}
-
 WidePath LongPathForm(const std::wstring& fullPath)
 {
     if (fullPath.empty() || StartsWith(fullPath, kLongPrefix)) return fullPath;
@@ -26,9 +19,9 @@ WidePath LongPathForm(const std::wstring& fullPath)
     return kLongPrefix + fullPath;
 }
 
-WidePath WidenPath(const Text& path)
+WidePath FullPathOf(const Text& path)
 {
-    std::wstring wide = WidenText(path);
+    std::wstring wide = path;
     if (wide.empty()) return std::wstring();
     if (!StartsWith(wide, kLongPrefix)) {
         // A relative path or one with "." steps is made whole once; the long-path form takes
@@ -78,20 +71,6 @@ std::wstring PathBelow(const WidePath& root, const WidePath& path)
     if (path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == L'\\')
         return path.substr(root.size() + 1);
     return LeafOf(path);
-}
-
-bool ExactAnsiOf(const std::wstring& wide, Text* ansi) { return WideToAnsi(wide, ansi); }
-
-Text NarrowForMessage(const std::wstring& wide)
-{
-    if (wide.empty()) return Text();
-    int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
-                                     nullptr, 0, "?", nullptr);
-    if (length <= 0) return Text();
-    Text bytes(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()), &bytes[0], length,
-                        "?", nullptr);
-    return bytes;
 }
 
 std::wstring FoldNameCase(const std::wstring& name)

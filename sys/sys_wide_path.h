@@ -1,15 +1,14 @@
-// Paths inside an account's tree as the file system names them: UTF-16 in the long-path form,
-// made once from the program's ANSI paths where those meet the tree, and names compared as the
-// file system compares them.
+// Paths as the file system names them: UTF-16 in the long-path form, made once from a path as it
+// entered the program, and names compared as the file system compares them.
 #pragma once
 #include <string>
 #include "sys/sys_text.h"
 
 using WidePath = std::wstring;
 
-// The full path of an ANSI path, in the long-path form ("\\?\C:\…", "\\?\UNC\server\…"), without
-// a final separator; empty for an empty path.
-WidePath WidenPath(const Text& path);
+// The full path of a path, in the long-path form ("\\?\C:\…", "\\?\UNC\server\…"), without a
+// final separator; empty for an empty path.
+WidePath FullPathOf(const Text& path);
 WidePath LongPathForm(const std::wstring& fullPath);
 WidePath JoinPath(const WidePath& folder, const std::wstring& name);  // name may hold "\"
 WidePath ParentOf(const WidePath& path);  // before the last "\"; empty when there is none
@@ -18,12 +17,6 @@ std::wstring ShownPath(const WidePath& path);
 // path as seen from root ("Msg\a.db" for root + "\Msg\a.db"); empty for root itself, and the
 // last name of a path that lies elsewhere.
 std::wstring PathBelow(const WidePath& root, const WidePath& path);  // without the long-path prefix, as a user reads it
-
-std::wstring WidenText(const Text& text);  // an ANSI text as UTF-16
-// The ANSI bytes of a wide text when the code page holds every character of it, exactly.
-bool ExactAnsiOf(const std::wstring& wide, Text* ansi);
-// For a message: the code page's bytes, with "?" where it lacks a character.
-Text NarrowForMessage(const std::wstring& wide);
 
 bool IsDigitsOnlyName(const std::wstring& name);  // not empty, only the digits 0 to 9
 

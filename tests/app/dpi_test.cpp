@@ -206,17 +206,17 @@ double FrameMatch(const Screen& screen, const Picture& picture, int frame, int f
 // The window as the program makes it, in this process: its fonts can be measured here.
 class DpiWindow : public ::testing::Test {
 protected:
-    static void Fill()
+    static void Fill(DataFolder&)
     {
         ApplySkin();
-        SetFolderText("C:\\Program Files\\Tencent\\QQ\\Users\\");
-        AddAccountItem("1234567890");
+        SetFolderText(L"C:\\Program Files\\Tencent\\QQ\\Users\\");
+        AddAccountItem(L"1234567890");
         SetAccountSelection(0);
     }
     void SetUp() override
     {
         dpi_ = SessionDpi();
-        LoadMainWindow(Fill);
+        LoadMainWindow(data_, Fill);
         window_ = static_cast<HWND>(MainWindowHandle());
         ASSERT_TRUE(window_);
     }
@@ -268,6 +268,7 @@ protected:
 
     int dpi_ = 96;
     HWND window_ = nullptr;
+    DataFolder data_;  // the window's, empty: the test fills the window itself
 };
 
 // This program carries the product's manifest and declares nothing at run time itself.
@@ -322,7 +323,7 @@ void ExpectProgressAt(HWND progress, int dpi)
 
 TEST_F(DpiWindow, ProgressWindowIsScaledAndFollowsAMove)
 {
-    OpenProgressWindow("备份", window_, nullptr);
+    OpenProgressWindow(L"备份", window_, nullptr);
     JobReport report = {true, JobStep::Carrying, 1, 4, true};
     UpdateProgressWindow(report);
     HWND progress = FindWindowA("BrinkvaleProgress", nullptr);

@@ -20,11 +20,13 @@
 #include "app/job_runner.h"
 #include "app/main_window.h"
 #include "app/skin_setup.h"
+#include "sys/sys_codepage.h"
 #include "sys/sys_exit.h"
 #include "sys/sys_files.h"
 #include "sys/sys_messages.h"
 
-void RunScriptedJob();
+struct DataFolder;
+void RunScriptedJob(DataFolder& data);
 
 namespace {
 
@@ -37,17 +39,18 @@ TextList g_Actions;
 Text g_Result;
 bool g_Stopped = false;
 
+// In UTF-8, as the tests read it.
 void Record(const Text& line)
 {
-    if (FILE* file = std::fopen(g_RecordFile.c_str(), "ab")) {
-        std::fputs((line + "\n").c_str(), file);
+    if (FILE* file = _wfopen(g_RecordFile.c_str(), L"ab")) {
+        std::fputs((WideToUtf8(line) + "\n").c_str(), file);
         std::fclose(file);
     }
 }
 
 uint64_t Number(const TextList& fields, int position)
 {
-    return position <= ListCount(fields) ? std::strtoull(ListAt(fields, position).c_str(), nullptr, 10) : 0;
+    return position <= ListCount(fields) ? std::wcstoull(ListAt(fields, position).c_str(), nullptr, 10) : 0;
 }
 
 // MS ms of work at step N; false when a stop was asked for.
@@ -56,7 +59,7 @@ bool Work(JobWatch& watch, const TextList& fields, bool fixed)
     int step = static_cast<int>(Number(fields, 2));
     uint64_t duration = Number(fields, 3);
     watch.EnterStep(static_cast<JobStep>(step));
-    Record("step " + std::to_string(step));
+    Record(L"step " + NumberText(step));
     uint64_t total = fixed ? Number(fields, 5) : Number(fields, 4);
     uint64_t slices = duration / kSliceMs ? duration / kSliceMs : 1;
     for (uint64_t slice = 0; slice < slices; ++slice) {
@@ -67,7 +70,7 @@ bool Work(JobWatch& watch, const TextList& fields, bool fixed)
         }
         if (watch.StopWanted()) {
             g_Stopped = true;
-            Record("stopped " + std::to_string(step));
+            Record(L"stopped " + NumberText(step));
             return false;
         }
         Sleep(kSliceMs);
@@ -77,65 +80,65 @@ bool Work(JobWatch& watch, const TextList& fields, bool fixed)
 
 void ScriptedJob(JobWatch& watch, void*)
 {
-    Record("start");
+    Record(L"start");
     for (const Text& action : g_Actions.items) {
-        TextList fields = SplitText(action, ":");
+        TextList fields = SplitText(action, L":");
         const Text& kind = ListAt(fields, 1);
         Text rest = MidText(action, TextLength(kind) + 2, TextLength(action));
-        if (kind == "step" || kind == "fixed") {
-            if (!Work(watch, fields, kind == "fixed")) return;
-        } else if (kind == "ask") {
-            Record(watch.Ask(rest) ? "ask 1" : "ask 0");
-        } else if (kind == "tell") {
+        if (kind == L"step" || kind == L"fixed") {
+            if (!Work(watch, fields, kind == L"fixed")) return;
+        } else if (kind == L"ask") {
+            Record(watch.Ask(rest) ? L"ask 1" : L"ask 0");
+        } else if (kind == L"tell") {
             watch.Tell(rest);
-            Record("told");
-        } else if (kind == "result") {
+            Record(L"told");
+        } else if (kind == L"result") {
             g_Result = rest;
-        } else if (kind == "fatal") {
+        } else if (kind == L"fatal") {
             FatalRuntimeError(rest);
-        } else if (kind == "beyond") {
+        } else if (kind == L"beyond") {
             watch.BeyondStopping();
-            Record("beyond");
+            Record(L"beyond");
         }
     }
-    Record("done");
+    Record(L"done");
 }
 
-void FillHostWindow()
+void FillHostWindow(DataFolder&)
 {
     ApplySkin();
-    SetFolderText("C:\\QQ\\Users\\");
-    AddAccountItem("10001");
-    AddAccountItem("20002");
+    SetFolderText(L"C:\\QQ\\Users\\");
+    AddAccountItem(L"10001");
+    AddAccountItem(L"20002");
     SetAccountSelection(0);
 }
 
 BOOL CALLBACK FindProgressWindow(HWND window, LPARAM found)
 {
-    char name[64] = {};
-    GetClassNameA(window, name, sizeof name);
-    if (lstrcmpA(name, "BrinkvaleProgress") == 0) *reinterpret_cast<bool*>(found) = true;
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (lstrcmpW(name, L"BrinkvaleProgress") == 0) *reinterpret_cast<bool*>(found) = true;
     return TRUE;
 }
 
-void RunHidden()
+void RunHidden(DataFolder& data)
 {
     ApplySkin();
-    RunScriptedJob();
+    RunScriptedJob(data);
     EndProgram(0);
 }
 
 }  // namespace
 
-void RunScriptedJob()
+void RunScriptedJob(DataFolder&)
 {
     bool ran = RunJob(g_Title, ScriptedJob, nullptr);
     bool left = false;
     EnumThreadWindows(GetCurrentThreadId(), FindProgressWindow, reinterpret_cast<LPARAM>(&left));
-    Record(JoinTexts("ended ", ran ? "1" : "0", left ? " left" : " gone"));
+    Record(JoinTexts(L"ended ", ran ? L"1" : L"0", left ? L" left" : L" gone"));
     if (ran && !g_Stopped && !g_Result.empty()) {
         ShowJobResult(g_Result);
-        Record("result told");
+        Record(L"result told");
     }
 }
 
@@ -146,10 +149,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     if (ListCount(args) < 3) EndProgram(2);
     g_RecordFile = ListAt(args, 1);
     const Text& kind = ListAt(args, 3);
-    g_Title = kind == "restore" ? kRestoreJobTitle : kind == "undo" ? kUndoJobTitle : kBackupJobTitle;
+    g_Title = kind == L"restore" ? kRestoreJobTitle : kind == L"undo" ? kUndoJobTitle : kBackupJobTitle;
     for (int i = 4; i <= ListCount(args); ++i) ListAppend(g_Actions, ListAt(args, i));
-    if (ListAt(args, 2) == "hidden") LoadMainWindow(RunHidden);
-    LoadMainWindow(FillHostWindow);
+    DataFolder data;
+    if (ListAt(args, 2) == L"hidden") LoadMainWindow(data, RunHidden);
+    LoadMainWindow(data, FillHostWindow);
     int code = RunMessageLoop();
     EndProgram(code);
 }

@@ -1,16 +1,16 @@
 // The data folder and its locating as the program has them (each compiled into the probe with
-// one entry renamed), with the held data folder's release written to the file that
-// BV_RELEASE_LOG names, and on BV_FATAL_AT_DATA_ROOT a read past the end of its still empty
+// one entry renamed), with the window's data folder's release written to the file that
+// BV_RELEASE_LOG names, and on BV_FATAL_AT_DATA_ROOT a read past the end of a still empty
 // account list, which the program treats as a fatal error.
 #include <windows.h>
 #include <cstdio>
 #include <cstdlib>
 #include "app/data_folder.h"
 
-void ReleaseDataFolderUnrecorded();
+void ReleaseDataFolderUnrecorded(DataFolder* data);
 DataFolder LocateDataRootUnchecked();
 
-void ReleaseDataFolder()
+void ReleaseDataFolder(DataFolder* data)
 {
     if (const char* log = std::getenv("BV_RELEASE_LOG")) {
         if (FILE* file = std::fopen(log, "ab")) {
@@ -18,11 +18,11 @@ void ReleaseDataFolder()
             std::fclose(file);
         }
     }
-    ReleaseDataFolderUnrecorded();
+    ReleaseDataFolderUnrecorded(data);
 }
 
 DataFolder LocateDataRoot()
 {
-    if (std::getenv("BV_FATAL_AT_DATA_ROOT")) ListAt(HeldDataFolder().accounts, 1);
+    if (std::getenv("BV_FATAL_AT_DATA_ROOT")) ListAt(DataFolder().accounts, 1);
     return LocateDataRootUnchecked();
 }

@@ -1,6 +1,7 @@
 // The filled main window as a user first sees it, and closing it with Esc.
 #include <gtest/gtest.h>
 #include "app_fixture.h"
+#include "support/wide_tree.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ TEST_F(MainWindowTest, InitialStateOfTheChoices)
 TEST_F(MainWindowTest, ScreenshotOfTheFilledWindow)
 {
     std::string path = BinDir() + "\\app_main_window.png";
-    DeleteFileA(path.c_str());
+    DeleteFileW(Wide(path).c_str());
     ASSERT_TRUE(BringToFront(window_));
     ASSERT_TRUE(PaintNow(window_));
     ASSERT_TRUE(SaveScreenshot(path));

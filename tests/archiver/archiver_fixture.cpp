@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <vector>
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 
 static std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
@@ -43,13 +44,13 @@ int RunCapturingErrors(const std::string& commandLine, std::string* errors, DWOR
     std::string path = std::string(temp) + "bv-errors-" + std::to_string(GetCurrentProcessId()) + "-" +
                        std::to_string(++calls) + ".txt";
     SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return -1;
     int code = RunToEnd(commandLine, timeoutMs, file);
     CloseHandle(file);
     *errors = ReadFileBytes(path);
-    DeleteFileA(path.c_str());
+    DeleteFileW(Wide(path).c_str());
     return code;
 }
 
@@ -71,7 +72,7 @@ void InstallStandIn(const std::string& standIn, const std::string& path)
 {
     std::string folder = path.substr(0, path.rfind('\\'));
     MakeFolders(folder);
-    ASSERT_TRUE(CopyFileA(BinPath(standIn).c_str(), path.c_str(), FALSE)) << path;
+    ASSERT_TRUE(CopyFileW(Wide(BinPath(standIn)).c_str(), Wide(path).c_str(), FALSE)) << path;
 }
 
 std::string RunZipCheck(const std::vector<std::string>& arguments, DWORD timeoutMs)
@@ -87,6 +88,6 @@ std::string RunZipCheck(const std::vector<std::string>& arguments, DWORD timeout
     RunToEnd(line);
     for (DWORD waited = 0; waited < timeoutMs && !PathExists(answer); waited += 100) Sleep(100);
     std::string text = ReadFileBytes(answer);
-    DeleteFileA(answer.c_str());
+    DeleteFileW(Wide(answer).c_str());
     return text;
 }

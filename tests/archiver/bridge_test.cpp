@@ -5,6 +5,7 @@
 #include "archiver/archiver.h"
 #include "archiver_fixture.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 
 namespace {
 
@@ -81,10 +82,10 @@ TEST_F(ArchiverBridge, StandInsReceiveTheExactCommandLines)
         RemoveTree(dir_ / "log.txt");
         RemoveTree(dir_ / "Out");
 
-        ArchiverResult packed = CompressFolder(Source(), Target());
+        ArchiverResult packed = CompressFolder(Wide(Source()), Wide(Target()));
         // The WinRAR line gains the final "\" a bare destination lacks; 360zip's takes it as given.
-        ArchiverResult unpackedBare = ExtractArchive(ArchiveOf(Target()), dir_ / "Out");
-        ArchiverResult unpackedSlashed = ExtractArchive(ArchiveOf(Target()), dir_ / "Out\\");
+        ArchiverResult unpackedBare = ExtractArchive(ArchiveOf(Wide(Target())), Wide(dir_ / "Out"));
+        ArchiverResult unpackedSlashed = ExtractArchive(ArchiveOf(Wide(Target())), Wide(dir_ / "Out\\"));
 
         std::string program = Replace(c.program, "{d}", d);
         std::string expected;
@@ -110,16 +111,16 @@ TEST_F(ArchiverBridge, StandInsReceiveTheExactCommandLines)
 TEST_F(ArchiverBridge, EmptyWinRarValueRunsTheProgramInTheDriveRoot)
 {
     InstallStandIn("standin\\winrar\\WinRAR.exe", "C:\\WinRAR.exe");
-    char previous[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, previous);
-    SetCurrentDirectoryA(dir_.path().c_str());
+    wchar_t previous[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, previous);
+    SetCurrentDirectoryW(Wide(dir_.path()).c_str());
     SetWinRar("");
 
     EXPECT_TRUE(IsWinRarInstalled());
-    ArchiverResult packed = CompressFolder(Source(), Target());
+    ArchiverResult packed = CompressFolder(Wide(Source()), Wide(Target()));
 
-    SetCurrentDirectoryA(previous);
-    DeleteFileA("C:\\WinRAR.exe");
+    SetCurrentDirectoryW(previous);
+    DeleteFileW(L"C:\\WinRAR.exe");
     EXPECT_TRUE(packed.Succeeded());
     EXPECT_EQ(Log(), "\"\\WinRAR.exe\" a -ep1 -r -iext -- \"" + Target() + ".zip\" \"" + Source() + "\"\r\n");
 }
@@ -176,7 +177,7 @@ TEST_F(ArchiverBridge, WinRarOfTheMachineIsFoundThroughAppPaths)
         RemoveTree(dir_ / "log.txt");
 
         EXPECT_TRUE(IsWinRarInstalled());
-        EXPECT_TRUE(CompressFolder(Source(), Target()).Succeeded());
+        EXPECT_TRUE(CompressFolder(Wide(Source()), Wide(Target())).Succeeded());
         EXPECT_EQ(Log(), "\"" + c.program + "\" a -ep1 -r -iext -- \"" + Target() + ".zip\" \"" + Source() + "\"\r\n");
     }
 }
@@ -188,9 +189,9 @@ TEST_F(ArchiverBridge, WinRarDoesEveryJobWhenBothArePresent)
     SetWinRar(dir_ / "rar");
     Set360Zip(dir_ / "360\\360zip.exe,0");
 
-    EXPECT_TRUE(CompressFolder(Source(), Target()).Succeeded());
-    Text destination = dir_ / "Out";
-    EXPECT_TRUE(ExtractArchive(Target() + ".zip", destination).Succeeded());
+    EXPECT_TRUE(CompressFolder(Wide(Source()), Wide(Target())).Succeeded());
+    std::string destination = dir_ / "Out";
+    EXPECT_TRUE(ExtractArchive(Wide(Target() + ".zip"), Wide(destination)).Succeeded());
     std::string log = Log();
     EXPECT_EQ(log.find("360zip"), std::string::npos) << log;
     EXPECT_NE(log.find(" a -ep1 "), std::string::npos) << log;
@@ -200,8 +201,8 @@ TEST_F(ArchiverBridge, WinRarDoesEveryJobWhenBothArePresent)
 TEST_F(ArchiverBridge, NoArchiverMeansNothingRunsAndNothingIsDeleted)
 {
     WriteFileBytes(Target() + ".zip", "stale");
-    ArchiverResult packed = CompressFolder(Source(), Target());
-    ArchiverResult unpacked = ExtractArchive(Target() + ".zip", dir_ / "Out");
+    ArchiverResult packed = CompressFolder(Wide(Source()), Wide(Target()));
+    ArchiverResult unpacked = ExtractArchive(Wide(Target() + ".zip"), Wide(dir_ / "Out"));
 
     EXPECT_FALSE(packed.archiverFound);
     EXPECT_FALSE(unpacked.archiverFound);
@@ -227,7 +228,7 @@ TEST_F(ArchiverBridge, FailingArchiverIsReportedAndTheStaleArchiveIsGone)
         WriteFileBytes(Target() + ".zip", "stale");
         EnvironmentGuard fail("BRINKVALE_ARCHIVER_FAIL", "1");
 
-        ArchiverResult packed = CompressFolder(Source(), Target());
+        ArchiverResult packed = CompressFolder(Wide(Source()), Wide(Target()));
         EXPECT_TRUE(packed.archiverFound);
         EXPECT_TRUE(packed.started);
         EXPECT_EQ(packed.exitCode, 1u);
@@ -243,15 +244,15 @@ TEST_F(ArchiverBridge, ArchiverThatCannotBeStartedIsReported)
     WriteFileBytes(dir_ / "nowhere\\WinRAR.exe", "not a program");
     WriteFileBytes(dir_ / "nowhere\\360zip.exe", "not a program");
     SetWinRar(dir_ / "nowhere");
-    ArchiverResult packed = CompressFolder(Source(), Target());
+    ArchiverResult packed = CompressFolder(Wide(Source()), Wide(Target()));
     EXPECT_TRUE(packed.archiverFound);
     EXPECT_FALSE(packed.started);
     EXPECT_FALSE(packed.Succeeded());
 
     DeleteRegistryTree(HKEY_CURRENT_USER, kRarKey);
     Set360Zip(dir_ / "nowhere\\360zip.exe,0");
-    Text destination = dir_ / "Out";
-    ArchiverResult unpacked = ExtractArchive(Target() + ".zip", destination);
+    std::string destination = dir_ / "Out";
+    ArchiverResult unpacked = ExtractArchive(Wide(Target() + ".zip"), Wide(destination));
     EXPECT_TRUE(unpacked.archiverFound);
     EXPECT_FALSE(unpacked.started);
 }

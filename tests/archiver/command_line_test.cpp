@@ -6,19 +6,19 @@
 namespace {
 
 struct PathCase {
-    const char* value;
-    const char* program;
+    const wchar_t* value;
+    const wchar_t* program;
 };
 
 TEST(ArchiverProgramPath, WinRarFolderGetsTheProgramNameUnchanged)
 {
     const PathCase cases[] = {
-        {"C:\\Program Files\\WinRAR", "C:\\Program Files\\WinRAR\\WinRAR.exe"},
-        {"C:\\WinRAR\\", "C:\\WinRAR\\\\WinRAR.exe"},
-        {"", "\\WinRAR.exe"},
-        {"D:\\工具\\压缩", "D:\\工具\\压缩\\WinRAR.exe"},
+        {L"C:\\Program Files\\WinRAR", L"C:\\Program Files\\WinRAR\\WinRAR.exe"},
+        {L"C:\\WinRAR\\", L"C:\\WinRAR\\\\WinRAR.exe"},
+        {L"", L"\\WinRAR.exe"},
+        {L"D:\\工具\\压缩", L"D:\\工具\\压缩\\WinRAR.exe"},
     };
-    for (const PathCase& c : cases) EXPECT_EQ(WinRarProgramPath(c.value), c.program) << c.value;
+    for (const PathCase& c : cases) EXPECT_EQ(WinRarProgramPath(c.value), c.program) << testing::PrintToString(std::wstring(c.value));
 }
 
 // The user's folder value first; the machine's App Paths entry (64-bit view, then 32-bit) when
@@ -26,32 +26,32 @@ TEST(ArchiverProgramPath, WinRarFolderGetsTheProgramNameUnchanged)
 // A program whose file is gone is the leftover of an uninstalled WinRAR: the next place is tried.
 bool ExistsHere(const Text& program)
 {
-    return program != "C:\\Gone\\WinRAR.exe" && program != "E:\\Removed\\WinRAR.exe";
+    return program != L"C:\\Gone\\WinRAR.exe" && program != L"E:\\Removed\\WinRAR.exe";
 }
 
 TEST(ArchiverProgramPath, WinRarFromTheUsersValueElseFromAppPaths)
 {
     struct Case {
-        const char* folderValue;
-        const char* appPath64;
-        const char* appPath32;
-        const char* program;  // empty: WinRAR not found
+        const wchar_t* folderValue;
+        const wchar_t* appPath64;
+        const wchar_t* appPath32;
+        const wchar_t* program;  // empty: WinRAR not found
     } cases[] = {
-        {"C:\\WinRAR", "D:\\Tools\\WinRAR.exe", "无", "C:\\WinRAR\\WinRAR.exe"},
-        {"", "D:\\Tools\\WinRAR.exe", "无", "\\WinRAR.exe"},
-        {"无", "D:\\Tools\\WinRAR.exe", "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe", "D:\\Tools\\WinRAR.exe"},
-        {"无", "无", "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe", "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe"},
-        {"无", "\"D:\\工具\\WinRAR.exe\"", "无", "D:\\工具\\WinRAR.exe"},
-        {"无", "", "D:\\WinRAR.exe", "D:\\WinRAR.exe"},
-        {"无", "  ", "无", ""},
-        {"无", "无", "无", ""},
-        {"C:\\Gone", "D:\\Tools\\WinRAR.exe", "无", "D:\\Tools\\WinRAR.exe"},
-        {"C:\\Gone", "E:\\Removed\\WinRAR.exe", "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe",
-         "C:\\Program Files (x86)\\WinRAR\\WinRAR.exe"},
-        {"C:\\Gone", "无", "E:\\Removed\\WinRAR.exe", ""},
+        {L"C:\\WinRAR", L"D:\\Tools\\WinRAR.exe", L"无", L"C:\\WinRAR\\WinRAR.exe"},
+        {L"", L"D:\\Tools\\WinRAR.exe", L"无", L"\\WinRAR.exe"},
+        {L"无", L"D:\\Tools\\WinRAR.exe", L"C:\\Program Files (x86)\\WinRAR\\WinRAR.exe", L"D:\\Tools\\WinRAR.exe"},
+        {L"无", L"无", L"C:\\Program Files (x86)\\WinRAR\\WinRAR.exe", L"C:\\Program Files (x86)\\WinRAR\\WinRAR.exe"},
+        {L"无", L"\"D:\\工具\\WinRAR.exe\"", L"无", L"D:\\工具\\WinRAR.exe"},
+        {L"无", L"", L"D:\\WinRAR.exe", L"D:\\WinRAR.exe"},
+        {L"无", L"  ", L"无", L""},
+        {L"无", L"无", L"无", L""},
+        {L"C:\\Gone", L"D:\\Tools\\WinRAR.exe", L"无", L"D:\\Tools\\WinRAR.exe"},
+        {L"C:\\Gone", L"E:\\Removed\\WinRAR.exe", L"C:\\Program Files (x86)\\WinRAR\\WinRAR.exe",
+         L"C:\\Program Files (x86)\\WinRAR\\WinRAR.exe"},
+        {L"C:\\Gone", L"无", L"E:\\Removed\\WinRAR.exe", L""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.folderValue) + " | " + c.appPath64 + " | " + c.appPath32);
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.folderValue) + L" | " + c.appPath64 + L" | " + c.appPath32));
         EXPECT_EQ(WinRarProgram(c.folderValue, c.appPath64, c.appPath32, ExistsHere), c.program);
     }
 }
@@ -59,62 +59,63 @@ TEST(ArchiverProgramPath, WinRarFromTheUsersValueElseFromAppPaths)
 TEST(ArchiverProgramPath, Zip360IconLocationGivesAQuotedProgram)
 {
     const PathCase cases[] = {
-        {"C:\\Program Files\\360\\360zip\\360zip.exe,0", "\"C:\\Program Files\\360\\360zip\\360zip.exe\""},
-        {"\"C:\\Program Files\\360\\360zip\\360zip.exe\",0", "\"C:\\Program Files\\360\\360zip\\360zip.exe\""},
-        {"C:\\Program Files\\360\\360zip\\360zip.exe", "\"C:\\Program Files\\360\\360zip\\360zip.exe\""},
-        {"\"C:\\Program Files\\360\\360zip\\360zip.exe\"", "\"C:\\Program Files\\360\\360zip\\360zip.exe\""},
-        {"C:\\360zip.exe,0,1", "\"C:\\360zip.exe\""},
-        {"C:\\工具\\360zip.exe,-101", "\"C:\\工具\\360zip.exe\""},
-        {",0", ""},
-        {"", ""},
+        {L"C:\\Program Files\\360\\360zip\\360zip.exe,0", L"\"C:\\Program Files\\360\\360zip\\360zip.exe\""},
+        {L"\"C:\\Program Files\\360\\360zip\\360zip.exe\",0", L"\"C:\\Program Files\\360\\360zip\\360zip.exe\""},
+        {L"C:\\Program Files\\360\\360zip\\360zip.exe", L"\"C:\\Program Files\\360\\360zip\\360zip.exe\""},
+        {L"\"C:\\Program Files\\360\\360zip\\360zip.exe\"", L"\"C:\\Program Files\\360\\360zip\\360zip.exe\""},
+        {L"C:\\360zip.exe,0,1", L"\"C:\\360zip.exe\""},
+        {L"C:\\工具\\360zip.exe,-101", L"\"C:\\工具\\360zip.exe\""},
+        {L",0", L""},
+        {L"", L""},
     };
-    for (const PathCase& c : cases) EXPECT_EQ(Zip360ProgramPath(c.value), c.program) << c.value;
+    for (const PathCase& c : cases) EXPECT_EQ(Zip360ProgramPath(c.value), c.program) << testing::PrintToString(std::wstring(c.value));
 }
 
 TEST(ArchiverCommandLines, WorkedExampleWithWinRar)
 {
-    Text program = WinRarProgramPath("C:\\Program Files\\WinRAR");
-    EXPECT_EQ(WinRarCompressCommand(program, "D:\\QQ\\Users\\12345", "C:\\Temp\\12345"),
-              "\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -ep1 -r -iext -- \"C:\\Temp\\12345.zip\" "
-              "\"D:\\QQ\\Users\\12345\"");
-    EXPECT_EQ(WinRarExtractCommand(program, "E:\\Backup\\12345.zip", "D:\\QQ\\Users\\"),
-              "\"C:\\Program Files\\WinRAR\\WinRAR.exe\" x -iext -ow -ver -- \"E:\\Backup\\12345.zip\" "
-              "\"D:\\QQ\\Users\\\"");
+    Text program = WinRarProgramPath(L"C:\\Program Files\\WinRAR");
+    EXPECT_EQ(WinRarCompressCommand(program, L"D:\\QQ\\Users\\12345", L"C:\\Temp\\12345"),
+              L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" a -ep1 -r -iext -- \"C:\\Temp\\12345.zip\" "
+              L"\"D:\\QQ\\Users\\12345\"");
+    EXPECT_EQ(WinRarExtractCommand(program, L"E:\\Backup\\12345.zip", L"D:\\QQ\\Users\\"),
+              L"\"C:\\Program Files\\WinRAR\\WinRAR.exe\" x -iext -ow -ver -- \"E:\\Backup\\12345.zip\" "
+              L"\"D:\\QQ\\Users\\\"");
 }
 
 TEST(ArchiverCommandLines, WorkedExampleWith360Zip)
 {
-    Text program = Zip360ProgramPath("C:\\Program Files\\360\\360zip\\360zip.exe,0");
-    EXPECT_EQ(Zip360CompressCommand(program, "D:\\QQ\\Users\\12345", "C:\\Temp\\12345"),
-              "\"C:\\Program Files\\360\\360zip\\360zip.exe\" -ar \"D:\\QQ\\Users\\12345\" \"C:\\Temp\\12345.zip\"");
-    EXPECT_EQ(Zip360ExtractCommand(program, "E:\\Backup\\12345.zip", "D:\\QQ\\Users\\"),
-              "\"C:\\Program Files\\360\\360zip\\360zip.exe\" -x \"E:\\Backup\\12345.zip\" \"D:\\QQ\\Users\\\"");
+    Text program = Zip360ProgramPath(L"C:\\Program Files\\360\\360zip\\360zip.exe,0");
+    EXPECT_EQ(Zip360CompressCommand(program, L"D:\\QQ\\Users\\12345", L"C:\\Temp\\12345"),
+              L"\"C:\\Program Files\\360\\360zip\\360zip.exe\" -ar \"D:\\QQ\\Users\\12345\" \"C:\\Temp\\12345.zip\"");
+    EXPECT_EQ(Zip360ExtractCommand(program, L"E:\\Backup\\12345.zip", L"D:\\QQ\\Users\\"),
+              L"\"C:\\Program Files\\360\\360zip\\360zip.exe\" -x \"E:\\Backup\\12345.zip\" \"D:\\QQ\\Users\\\"");
 }
 
 TEST(ArchiverCommandLines, WinRarDestinationEndsWithOneBackslash)
 {
     struct Case { Text destination, expected; } cases[] = {
-        {"D:\\QQ\\Users", "D:\\QQ\\Users\\"},
-        {"D:\\QQ\\Users\\", "D:\\QQ\\Users\\"},
-        {"", "\\"},
-        // B1 5C is one character; its second byte is still the last byte, and counts as the "\".
-        {"D:\\\xB1\x5C", "D:\\\xB1\x5C"},
+        {L"D:\\QQ\\Users", L"D:\\QQ\\Users\\"},
+        {L"D:\\QQ\\Users\\", L"D:\\QQ\\Users\\"},
+        {L"", L"\\"},
+        // 盶 holds the byte 0x5C, but is no backslash.
+        {L"D:\\盶", L"D:\\盶\\"},
+        {L"D:\\백업 📦", L"D:\\백업 📦\\"},
     };
-    for (const Case& c : cases) EXPECT_EQ(WinRarDestination(c.destination), c.expected) << c.destination;
-    EXPECT_EQ(ArchiveOf("C:\\Temp\\12345"), "C:\\Temp\\12345.zip");
+    for (const Case& c : cases) EXPECT_EQ(WinRarDestination(c.destination), c.expected) << testing::PrintToString(c.destination);
+    EXPECT_EQ(ArchiveOf(L"C:\\Temp\\12345"), L"C:\\Temp\\12345.zip");
 }
 
 TEST(ArchiverCommandLines, EmptyProgramLeavesTheLeadingBlank)
 {
-    EXPECT_EQ(Zip360CompressCommand("", "S", "T"), " -ar \"S\" \"T.zip\"");
-    EXPECT_EQ(Zip360ExtractCommand("", "A.zip", "D"), " -x \"A.zip\" \"D\"");
+    EXPECT_EQ(Zip360CompressCommand(L"", L"S", L"T"), L" -ar \"S\" \"T.zip\"");
+    EXPECT_EQ(Zip360ExtractCommand(L"", L"A.zip", L"D"), L" -x \"A.zip\" \"D\"");
 }
 
 // 7-Zip's folder values in the order they are tried, then its file manager's App Paths entries.
 bool SevenZipHere(const Text& program)
 {
-    return program == "C:\\Program Files\\7-Zip\\7z.exe" || program == "D:\\7-Zip\\7z.exe" ||
-           program == "E:\\工具\\7-Zip\\7z.exe";
+    return program == L"C:\\Program Files\\7-Zip\\7z.exe" || program == L"D:\\7-Zip\\7z.exe" ||
+           program == L"E:\\工具\\7-Zip\\7z.exe";
 }
 
 TEST(ArchiverProgramPath, SevenZipIsTheFirstRecordedFolderHoldingIt)
@@ -123,50 +124,50 @@ TEST(ArchiverProgramPath, SevenZipIsTheFirstRecordedFolderHoldingIt)
         const char* label;
         std::vector<Text> folders;
         std::vector<Text> managers;
-        const char* program;  // empty: 7-Zip not found
+        const wchar_t* program;  // empty: 7-Zip not found
     } cases[] = {
-        {"as its installer writes it", {"C:\\Program Files\\7-Zip\\", "无"}, {}, "C:\\Program Files\\7-Zip\\7z.exe"},
-        {"without the final backslash", {"无", "D:\\7-Zip"}, {}, "D:\\7-Zip\\7z.exe"},
-        {"quoted, with blanks around", {" \"D:\\7-Zip\" "}, {}, "D:\\7-Zip\\7z.exe"},
-        {"a folder left by an uninstall, then the next", {"C:\\Gone\\", "D:\\7-Zip\\"}, {}, "D:\\7-Zip\\7z.exe"},
-        {"the file manager's folder", {"无", "无"}, {"无", "\"E:\\工具\\7-Zip\\7zFM.exe\""}, "E:\\工具\\7-Zip\\7z.exe"},
-        {"a folder value before the file manager", {"D:\\7-Zip"}, {"C:\\Program Files\\7-Zip\\7zFM.exe"},
-         "D:\\7-Zip\\7z.exe"},
-        {"an empty value", {""}, {""}, ""},
-        {"a file manager without a folder", {}, {"7zFM.exe"}, ""},
-        {"nothing recorded", {"无", "无"}, {"无"}, ""},
-        {"only gone programs", {"C:\\Gone"}, {"C:\\Gone\\7zFM.exe"}, ""},
+        {"as its installer writes it", {L"C:\\Program Files\\7-Zip\\", L"无"}, {}, L"C:\\Program Files\\7-Zip\\7z.exe"},
+        {"without the final backslash", {L"无", L"D:\\7-Zip"}, {}, L"D:\\7-Zip\\7z.exe"},
+        {"quoted, with blanks around", {L" \"D:\\7-Zip\" "}, {}, L"D:\\7-Zip\\7z.exe"},
+        {"a folder left by an uninstall, then the next", {L"C:\\Gone\\", L"D:\\7-Zip\\"}, {}, L"D:\\7-Zip\\7z.exe"},
+        {"the file manager's folder", {L"无", L"无"}, {L"无", L"\"E:\\工具\\7-Zip\\7zFM.exe\""}, L"E:\\工具\\7-Zip\\7z.exe"},
+        {"a folder value before the file manager", {L"D:\\7-Zip"}, {L"C:\\Program Files\\7-Zip\\7zFM.exe"},
+         L"D:\\7-Zip\\7z.exe"},
+        {"an empty value", {L""}, {L""}, L""},
+        {"a file manager without a folder", {}, {L"7zFM.exe"}, L""},
+        {"nothing recorded", {L"无", L"无"}, {L"无"}, L""},
+        {"only gone programs", {L"C:\\Gone"}, {L"C:\\Gone\\7zFM.exe"}, L""},
     };
     for (const Case& c : cases) EXPECT_EQ(SevenZipProgram(c.folders, c.managers, SevenZipHere), c.program) << c.label;
 }
 
 TEST(ArchiverCommandLines, SevenZipLines)
 {
-    const Text p = "C:\\Program Files\\7-Zip\\7z.exe";
+    const Text p = L"C:\\Program Files\\7-Zip\\7z.exe";
     struct Case {
         const char* label;
         Text line;
-        const char* expected;
+        const wchar_t* expected;
     } cases[] = {
-        {"packing the whole account", SevenZipCompressCommand(p, "D:\\QQ\\Users\\12345", "C:\\Temp\\12345", {}, 936),
-         "\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=936 -sccUTF-8 -bso0 -bsp1 -bse2 -- "
-         "\"C:\\Temp\\12345.zip\" \"D:\\QQ\\Users\\12345\""},
+        {"packing the whole account", SevenZipCompressCommand(p, L"D:\\QQ\\Users\\12345", L"C:\\Temp\\12345", {}, 936),
+         L"\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=936 -sccUTF-8 -bso0 -bsp1 -bse2 -- "
+         L"\"C:\\Temp\\12345.zip\" \"D:\\QQ\\Users\\12345\""},
         {"the pictures left out, from the account's top only",
-         SevenZipCompressCommand(p, "D:\\QQ\\Users\\12345", "C:\\Temp\\12345", {"Image", "nt_qq\\nt_data\\Pic"}, 1252),
-         "\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=1252 -sccUTF-8 -bso0 -bsp1 -bse2 \"-x!12345\\Image\" "
-         "\"-x!12345\\nt_qq\\nt_data\\Pic\" -- \"C:\\Temp\\12345.zip\" \"D:\\QQ\\Users\\12345\""},
+         SevenZipCompressCommand(p, L"D:\\QQ\\Users\\12345", L"C:\\Temp\\12345", {L"Image", L"nt_qq\\nt_data\\Pic"}, 1252),
+         L"\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=1252 -sccUTF-8 -bso0 -bsp1 -bse2 \"-x!12345\\Image\" "
+         L"\"-x!12345\\nt_qq\\nt_data\\Pic\" -- \"C:\\Temp\\12345.zip\" \"D:\\QQ\\Users\\12345\""},
         {"an account folder with blanks",
-         SevenZipCompressCommand(p, "D:\\QQ Data\\my account", "C:\\Temp\\my account", {"Image"}, 936),
-         "\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=936 -sccUTF-8 -bso0 -bsp1 -bse2 \"-x!my account\\Image\" "
-         "-- \"C:\\Temp\\my account.zip\" \"D:\\QQ Data\\my account\""},
-        {"unpacking", SevenZipExtractCommand(p, "E:\\Backup\\12345.zip", "D:\\QQ\\Users\\.brinkvale\\work\\7\\unpack"),
-         "\"C:\\Program Files\\7-Zip\\7z.exe\" x -tzip -y -sccUTF-8 -bso0 -bsp1 -bse2 "
-         "\"-oD:\\QQ\\Users\\.brinkvale\\work\\7\\unpack\" -- \"E:\\Backup\\12345.zip\""},
+         SevenZipCompressCommand(p, L"D:\\QQ Data\\my account", L"C:\\Temp\\my account", {L"Image"}, 936),
+         L"\"C:\\Program Files\\7-Zip\\7z.exe\" a -tzip -mcp=936 -sccUTF-8 -bso0 -bsp1 -bse2 \"-x!my account\\Image\" "
+         L"-- \"C:\\Temp\\my account.zip\" \"D:\\QQ Data\\my account\""},
+        {"unpacking", SevenZipExtractCommand(p, L"E:\\Backup\\12345.zip", L"D:\\QQ\\Users\\.brinkvale\\work\\7\\unpack"),
+         L"\"C:\\Program Files\\7-Zip\\7z.exe\" x -tzip -y -sccUTF-8 -bso0 -bsp1 -bse2 "
+         L"\"-oD:\\QQ\\Users\\.brinkvale\\work\\7\\unpack\" -- \"E:\\Backup\\12345.zip\""},
         // 7-Zip splits its command line on quotes alone: a "\" before the closing quote stays a "\".
         {"unpacking into a folder given with its final backslash",
-         SevenZipExtractCommand(p, "E:\\Backup\\12345.zip", "D:\\QQ\\Users\\"),
-         "\"C:\\Program Files\\7-Zip\\7z.exe\" x -tzip -y -sccUTF-8 -bso0 -bsp1 -bse2 \"-oD:\\QQ\\Users\\\" -- "
-         "\"E:\\Backup\\12345.zip\""},
+         SevenZipExtractCommand(p, L"E:\\Backup\\12345.zip", L"D:\\QQ\\Users\\"),
+         L"\"C:\\Program Files\\7-Zip\\7z.exe\" x -tzip -y -sccUTF-8 -bso0 -bsp1 -bse2 \"-oD:\\QQ\\Users\\\" -- "
+         L"\"E:\\Backup\\12345.zip\""},
     };
     for (const Case& c : cases) EXPECT_EQ(c.line, c.expected) << c.label;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "archiver_fixture.h"
+#include "support/wide_tree.h"
 #include "support/test_support.h"
 
 namespace {
@@ -23,8 +24,8 @@ protected:
     {
         // Made folder by folder: a 0x5C second byte must never be taken for a separator.
         source_ = dir_ / kRoot;
-        ASSERT_TRUE(CreateDirectoryA(source_.c_str(), nullptr));
-        ASSERT_TRUE(CreateDirectoryA((source_ + "\\乗俓").c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(Wide(source_).c_str(), nullptr));
+        ASSERT_TRUE(CreateDirectoryW(Wide(source_ + "\\乗俓").c_str(), nullptr));
         WriteFileBytes(source_ + "\\乗俓\\表情 乗.txt", "gbk name ending in 0x5C");
         MakeTree(source_, {{"Msg2.0.db", "chat history"},
                            {"空 文件.txt", ""},
@@ -57,7 +58,7 @@ TEST_P(StandInArchiver, UnpackingReplacesFilesAndCreatesTheDestination)
     std::string restored = dir_ / "new folder\\deeper";
     MakeTree(restored, {{std::string(kRoot) + "\\Msg2.0.db", "an older and longer chat history"},
                         {std::string(kRoot) + "\\only here.txt", "kept"}});
-    SetFileAttributesA((restored + "\\" + kRoot + "\\Msg2.0.db").c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(Wide(restored + "\\" + kRoot + "\\Msg2.0.db").c_str(), FILE_ATTRIBUTE_READONLY);
 
     ASSERT_EQ(Unpack(dir_ / "out.zip", restored), 0);
     EXPECT_EQ(ReadFileBytes(restored + "\\" + kRoot + "\\Msg2.0.db"), "chat history");
@@ -86,9 +87,9 @@ TEST_P(StandInArchiver, ZipReadersAcceptTheArchive)
 
     const std::string root = kRoot;
     EXPECT_EQ(ReadFileBytes(dir_ / "check.txt"),
-              "testzip=None unzip=0\n" + root + "/|" + root + "/Image/|" + root + "/Image/Group Pics/|" + root +
+              GbkOf("testzip=None unzip=0\n" + root + "/|" + root + "/Image/|" + root + "/Image/Group Pics/|" + root +
                   "/Image/Group Pics/a b.png|" + root + "/Image/空目录/|" + root + "/Msg2.0.db|" + root +
-                  "/empty/|" + root + "/乗俓/|" + root + "/乗俓/表情 乗.txt|" + root + "/空 文件.txt");
+                  "/empty/|" + root + "/乗俓/|" + root + "/乗俓/表情 乗.txt|" + root + "/空 文件.txt"));
 }
 
 TEST_P(StandInArchiver, DamagedOrMissingArchiveFails)

@@ -8,6 +8,7 @@
 #include <vector>
 #include "archiver_fixture.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 #include "zip_format.h"
 #include "zip_records.h"
 
@@ -155,7 +156,7 @@ std::string DirectoryAndEnd(const std::vector<ZipEntry>& entries, uint64_t at)
 // Writes each piece at its offset; the gaps between them stay holes, so 4 GiB cost nothing.
 void WriteSparse(const std::string& path, const std::vector<std::pair<uint64_t, std::string>>& pieces)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     for (const auto& piece : pieces) {
         LARGE_INTEGER at;

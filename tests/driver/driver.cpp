@@ -1,5 +1,6 @@
 #include "driver.h"
-#include <cstring>
+#include "support/wide_tree.h"
+#include <cwchar>
 #include <vector>
 
 namespace {
@@ -11,9 +12,9 @@ const UINT kAnswerMs = 10000;      // for a window's answer to a message
 
 std::string ClassOf(HWND window)
 {
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
+    wchar_t name[256] = {};
+    GetClassNameW(window, name, 256);
+    return Utf8Of(name);
 }
 
 struct WindowSearch {
@@ -69,24 +70,24 @@ bool IsFileDialog(HWND dialog)
            (DescendantWithId(dialog, IDOK) && DescendantWithId(dialog, kFileList));
 }
 
-std::vector<char> EnvironmentWith(const std::vector<std::string>& extra)
+std::vector<wchar_t> EnvironmentWith(const std::vector<std::string>& extra)
 {
-    std::vector<std::string> entries;
-    char* block = GetEnvironmentStringsA();
-    for (const char* p = block; *p; p += std::strlen(p) + 1) {
-        std::string entry = p;
+    std::vector<std::wstring> entries;
+    wchar_t* block = GetEnvironmentStringsW();
+    for (const wchar_t* p = block; *p; p += std::wcslen(p) + 1) {
+        std::wstring entry = p;
         bool replaced = false;
         for (const std::string& added : extra) {
-            std::string name = added.substr(0, added.find('=') + 1);
-            if (_strnicmp(entry.c_str(), name.c_str(), name.size()) == 0) replaced = true;
+            std::wstring name = Wide(added.substr(0, added.find('=') + 1));
+            if (_wcsnicmp(entry.c_str(), name.c_str(), name.size()) == 0) replaced = true;
         }
         if (!replaced) entries.push_back(entry);
     }
-    FreeEnvironmentStringsA(block);
-    entries.insert(entries.end(), extra.begin(), extra.end());
-    std::vector<char> environment;
-    for (const std::string& entry : entries) environment.insert(environment.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
-    environment.push_back('\0');
+    FreeEnvironmentStringsW(block);
+    for (const std::string& added : extra) entries.push_back(Wide(added));
+    std::vector<wchar_t> environment;
+    for (const std::wstring& entry : entries) environment.insert(environment.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
+    environment.push_back(L'\0');
     return environment;
 }
 
@@ -114,16 +115,17 @@ Program StartProgram(const std::string& commandLine, const std::string& director
                      const std::vector<std::string>& extraEnvironment)
 {
     Program program;
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    std::vector<char> environment;
+    const std::wstring wideLine = Wide(commandLine), wideDirectory = Wide(directory);
+    std::vector<wchar_t> line(wideLine.begin(), wideLine.end());
+    line.push_back(L'\0');
+    std::vector<wchar_t> environment;
     if (!extraEnvironment.empty()) environment = EnvironmentWith(extraEnvironment);
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0,
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
                         environment.empty() ? nullptr : environment.data(),
-                        directory.empty() ? nullptr : directory.c_str(), &startup, &process))
+                        directory.empty() ? nullptr : wideDirectory.c_str(), &startup, &process))
         return program;
     CloseHandle(process.hThread);
     program.process = process.hProcess;
@@ -171,12 +173,12 @@ std::string WindowText(HWND window)
     // Not SMTO_ABORTIFHUNG here or below: a thread that has just waited a while without looking at
     // its queue (one that then shows a box) counts as hung, yet answers as soon as it looks.
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerMs, &length)) return std::string();
-    std::vector<char> text(length + 2, '\0');
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerMs, &length)) return std::string();
+    std::vector<wchar_t> text(length + 2, L'\0');
     DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
+    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
                         kAnswerMs, &copied);
-    return std::string(text.data());
+    return Utf8Of(text.data());
 }
 
 std::vector<ControlInfo> ListControls(HWND window)
@@ -279,7 +281,7 @@ namespace {
 HWND FileNameField(HWND dialog)
 {
     if (HWND combo = DescendantWithId(dialog, kFileNameCombo)) {
-        HWND edit = FindWindowExA(combo, nullptr, "Edit", nullptr);
+        HWND edit = FindWindowExW(combo, nullptr, L"Edit", nullptr);
         return edit ? edit : combo;
     }
     return DescendantWithId(dialog, kFileNameEdit);
@@ -300,7 +302,9 @@ bool AnswerFileDialog(DWORD pid, const std::string& path, DWORD timeoutMs)
     HWND field = FileNameField(dialog);
     if (!field) return false;
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()), SMTO_NORMAL, kAnswerMs, &ignored);
+    const std::wstring widePath = Wide(path);
+    SendMessageTimeoutW(field, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(widePath.c_str()), SMTO_NORMAL, kAnswerMs,
+                        &ignored);
     // The shell view inside the dialog has children with id 1 too; the dialog's own OK button is its child.
     HWND ok = GetDlgItem(dialog, IDOK);
     if (!ok) ok = DescendantWithId(dialog, IDOK);
@@ -356,8 +360,8 @@ bool SaveScreenshot(const std::string& windowsPath)
     // picture appears, by a rename, only whole.
     std::string partial = windowsPath.substr(0, dot) + "-partial" + windowsPath.substr(dot);
     std::string unixPartial = UnixPathOf(partial);
-    DeleteFileA(windowsPath.c_str());
-    DeleteFileA(partial.c_str());
+    DeleteFileW(Wide(windowsPath).c_str());
+    DeleteFileW(Wide(partial).c_str());
     std::string command = "/bin/sh -c \"/usr/bin/import -window root \\\"$0\\\" && mv -f \\\"$0\\\" \\\"$1\\\"\" \"" +
                           unixPartial + "\" \"" + unixPath + "\"";
     // The Unix paths are UTF-8; pass them through the wide call so that no code page is in between.
@@ -379,7 +383,7 @@ bool SaveScreenshot(const std::string& windowsPath)
     if (!started) return false;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    return Poll(30000, [&] { return GetFileAttributesA(windowsPath.c_str()) != INVALID_FILE_ATTRIBUTES; });
+    return Poll(30000, [&] { return GetFileAttributesW(Wide(windowsPath).c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 bool BringToFront(HWND window, DWORD timeoutMs)
@@ -410,9 +414,7 @@ std::vector<std::string> ComboItems(HWND combo)
         WCHAR wide[512] = {};
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, kAnswerMs, &ignored);
-        char text[1024] = {};
-        WideCharToMultiByte(CP_ACP, 0, wide, -1, text, sizeof text, nullptr, nullptr);
-        items.push_back(text);
+        items.push_back(Utf8Of(wide));
     }
     return items;
 }

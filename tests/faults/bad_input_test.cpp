@@ -38,7 +38,7 @@ TEST_F(BadInput, BackupHeldOpenByAnotherProgramIsLeftAlone)
     RemoveTree(Account() + "\\Note");
     const auto data = SnapshotTree(users_);
     const std::string bytes = ReadFileBytes(path);
-    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(Wide(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     std::string text = Restore(path);
     CloseHandle(held);
@@ -59,7 +59,7 @@ TEST_F(BadInput, PathsWithCharactersTheShellAndTheArchiverTreatSpecially)
 {
     const auto atBackup = SnapshotTree(Account());
     std::string longFolder = *root_ / std::string(210 - root_->path().size(), 'L');
-    const char* folders[] = {"with blanks", "100% sure", "Tom & Jerry", "caret^s", "\xB1\x5C\xD5\x5C", ""};
+    const char* folders[] = {"with blanks", "100% sure", "Tom & Jerry", "caret^s", "盶誠", ""};
     for (const char* folder : folders) {
         std::string path = (*folder ? *root_ / folder : longFolder) + "\\12345 backup.qq";
         MakeBackup(path);
@@ -75,7 +75,7 @@ TEST_F(BadInput, BackupToPathsWithSpecialCharacters)
     StartWindow();
     ClickButton(Control("不备份聊天内容中的图片"));
     const auto before = SnapshotTree(Account());
-    for (const char* name : {"100% & ^ more.qq", "\xB1\x5C \xD5\x5C.qq"}) {
+    for (const char* name : {"100% & ^ more.qq", "盶 誠.qq"}) {
         const std::string path = backups_ + "\\" + name;
         Click("备份数据");
         ASSERT_TRUE(AnswerFileDialog(program_.pid, path, 20000));
@@ -90,7 +90,7 @@ TEST_F(BadInput, BackupToPathsWithSpecialCharacters)
 TEST_F(BadInput, AccountWithALockedFileIsNotReportedAsBackedUp)
 {
     const std::string locked = Account() + "\\Msg3.0.db";
-    HANDLE held = CreateFileA(locked.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(Wide(locked).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     StartWindow();
     ClickButton(Control("不备份聊天内容中的图片"));
@@ -114,10 +114,10 @@ static std::string StagingOf(DWORD pid)
 static bool CanCreateIn(const std::string& folder)
 {
     const std::string probe = folder + "\\probe";
-    HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+    HANDLE file = CreateFileW(Wide(probe).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     CloseHandle(file);
-    DeleteFileA(probe.c_str());
+    DeleteFileW(Wide(probe).c_str());
     return true;
 }
 
@@ -164,16 +164,16 @@ TEST_F(BadInput, ReadOnlyFilesKeepTheirAttributeAndLeaveNothingBehind)
     const std::string path = MakeBackup(backups_ + "\\12345.qq");
     const auto atBackup = SnapshotTree(Account());
     const std::string kept = Account() + "\\Info.db";
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_READONLY);
     const auto folder = SnapshotTree(backups_);
 
     // Restore: the archiver's second name of a read-only backup is taken away again.
     EXPECT_EQ(Restore(path), kRestoreDone);
     EXPECT_EQ(SnapshotTree(backups_), folder);
-    EXPECT_TRUE(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(GetFileAttributesW(Wide(path).c_str()) & FILE_ATTRIBUTE_READONLY);
 
     // Backup without pictures: the staging's link to a read-only file is cleared with the rest.
-    SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(Wide(kept).c_str(), FILE_ATTRIBUTE_READONLY);
     StartWindow();
     ClickButton(Control("不备份聊天内容中的图片"));
     Click("备份数据");
@@ -182,9 +182,9 @@ TEST_F(BadInput, ReadOnlyFilesKeepTheirAttributeAndLeaveNothingBehind)
     const DWORD pid = program_.pid;
     CloseWindowAndWait();
     EXPECT_FALSE(PathExists(StagingOf(pid)));
-    EXPECT_TRUE(GetFileAttributesA(kept.c_str()) & FILE_ATTRIBUTE_READONLY);
+    EXPECT_TRUE(GetFileAttributesW(Wide(kept).c_str()) & FILE_ATTRIBUTE_READONLY);
     EXPECT_EQ(SnapshotTree(Account()), atBackup);
 
-    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
-    SetFileAttributesA(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(Wide(path).c_str(), FILE_ATTRIBUTE_NORMAL);
+    SetFileAttributesW(Wide(kept).c_str(), FILE_ATTRIBUTE_NORMAL);
 }

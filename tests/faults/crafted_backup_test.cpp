@@ -44,15 +44,13 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
     Put64At(hugeZip.bytes, field, uint64_t(1) << 50);
     CraftedEntry staleField = FileEntry("12345/a.txt");
     staleField.extra = UnicodePathField(u8"12345/../../slip6.txt");
-    CraftedEntry outsideAnsi = FileEntry(u8"\U0001F600/Msg3.0.db");
-    outsideAnsi.flags = 0x0800;
     CraftedEntry device = FileEntry(u8"12345/\U0001F600/con.txt");
     device.flags = 0x0800;
     CraftedEntry sameFile = FileEntry(u8"12345/MSG3.0.DB");
     sameFile.flags = 0x0800;
     // A sound backup of the account, cut half-way as an interrupted download leaves it.
     const std::string sound = ReadFileBytes(MakeBackup(*root_ / "sound.qq"));
-    DeleteFileA((*root_ / "sound.qq").c_str());
+    DeleteFileW(Wide((*root_ / "sound.qq")).c_str());
 
     struct Row {
         const char* name;
@@ -73,7 +71,6 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
         {"another account's database", CraftZip(Plus(account, {FileEntry("10002/Msg/Msg3.0.db")})).bytes, kNotOneAccount},
         {"a file beside the account", CraftZip(Plus(account, {FileEntry("desktop.ini")})).bytes, kNotOneAccount},
         {"the client's shared folder", CraftZip(AccountEntries("All Users", {"Registry.db"})).bytes, kNotOneAccount},
-        {"a top folder outside the ANSI code page", CraftZip({outsideAnsi}).bytes, kNotOneAccount},
         {"two names of one file", CraftZip(Plus(account, {sameFile})).bytes, kDamaged},
         {"not a zip", "this is a letter, not a backup", kDamaged},
         {"cut half-way", sound.substr(0, sound.size() / 2), kDamaged},
@@ -120,10 +117,10 @@ TEST_F(CraftedBackup, AnotherWritersBackupWithGbkNamesRestores)
     EXPECT_EQ(Restore(backup), kRestoreDone);
     const std::map<std::string, std::string> expected = {
         {"Msg3.0.db", "chat history"},
-        {"\xCA\xD5\xB2\xD8", "<dir>"},
-        {"\xCA\xD5\xB2\xD8\\\xB1\xCA\xBC\xC7 1.txt", "note"},
-        {"\xB1\xED\xC7\xE9", "<dir>"},
-        {"\xB1\xED\xC7\xE9\\\xBA\xC0.gif", "face"},
+        {"收藏", "<dir>"},
+        {"收藏\\笔记 1.txt", "note"},
+        {"表情", "<dir>"},
+        {"表情\\豪.gif", "face"},
     };
     EXPECT_EQ(SnapshotTree(Account()), expected);
 }
@@ -147,7 +144,7 @@ TEST_F(CraftedBackup, AGenuineBackupWithUtf8NamesRestores)
     ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(backup) + "\""));
     for (int i = 0; i < 300 && !PathExists(backup); ++i) Sleep(100);
     ASSERT_TRUE(PathExists(backup));
-    ASSERT_EQ(CheckBackupArchive(backup).fault, ArchiveFault::None);
+    ASSERT_EQ(CheckBackupArchive(Wide(backup)).fault, ArchiveFault::None);
     // The archiver must write the flagged names as they are; with a stand-in that cannot, the
     // restore would fail for the stand-in's sake, not the program's.
     const std::string tried = *root_ / "tried";

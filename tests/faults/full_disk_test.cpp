@@ -30,7 +30,7 @@ uint64_t FreeBytes(const std::string& drive)
 // Writes the drive full, as another program might.
 void FillDrive(const std::string& file)
 {
-    HANDLE out = CreateFileA(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE out = CreateFileW(Wide(file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(out, INVALID_HANDLE_VALUE);
     const std::string chunk(64 * 1024, 'f');
     DWORD written = 0;
@@ -55,7 +55,7 @@ protected:
     {
         const std::string copy = Area() + "\\before-restore\\12345\\" + std::to_string(number);
         MakeTree(copy, {{"Msg3.0.db", bytes}});
-        EXPECT_TRUE(NoteKeptCopy(WidenPath(copy), KeptCopyNote(backups_ + "\\" + std::to_string(number) + ".qq")));
+        EXPECT_TRUE(NoteKeptCopy(FullPathOf(Wide(copy)), KeptCopyNote(Wide(backups_ + "\\" + std::to_string(number) + ".qq"))));
         return copy;
     }
     std::string Restore(const std::string& backup, const std::vector<std::string>& environment = {})

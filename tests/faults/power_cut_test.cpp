@@ -64,10 +64,10 @@ TEST_F(PowerCut, BetweenTheRenamesTheNextStartFinishesTheRestoreAndUndoSeesIt)
     MakeFolders(Area() + "\\work\\" + run);
     ASSERT_TRUE(ExtractWithPython(backup, Area() + "\\work\\" + run + "\\unpack"));
     MakeFolders(Area() + "\\before-restore\\12345");
-    ASSERT_TRUE(MoveFileA(Account().c_str(), aside.c_str()));
+    ASSERT_TRUE(MoveFileW(Wide(Account()).c_str(), Wide(aside).c_str()));
     WriteFileBytes(Area() + "\\work\\" + run + ".lock", "");  // a lock file nobody holds any more
-    SwapPlan plan{WidenPath(Account()), WidenPath(incoming), WidenPath(aside), KeptCopyNote(backup)};
-    plan.after.emplace_back("account", "12345");
+    SwapPlan plan{FullPathOf(Wide(Account())), FullPathOf(Wide(incoming)), FullPathOf(Wide(aside)), KeptCopyNote(Wide(backup))};
+    plan.after.emplace_back(L"account", L"12345");
     WriteFileBytes(Area() + "\\swap-" + run + ".journal", JournalText(plan, SwapStage::AsideDone));
 
     StartWindow();
@@ -100,7 +100,7 @@ TEST_F(PowerCut, WhileAKeptCopyIsRemovedItIsNeverOfferedHalfRemoved)
         for (int i = 0; i < (n == 1 ? 3000 : 3); ++i)
             files.emplace_back("Msg\\" + std::to_string(i / 100) + "\\" + std::to_string(i) + ".db", "copy " + std::to_string(n));
         MakeTree(copy, files);
-        ASSERT_TRUE(NoteKeptCopy(WidenPath(copy), KeptCopyNote(backups_ + "\\" + std::to_string(n) + ".qq")));
+        ASSERT_TRUE(NoteKeptCopy(FullPathOf(Wide(copy)), KeptCopyNote(Wide(backups_ + "\\" + std::to_string(n) + ".qq"))));
     }
     PrepareVictim();
     StartVictim({}, {});

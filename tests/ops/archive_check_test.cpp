@@ -28,7 +28,7 @@ protected:
     ArchiveCheck Check(const CraftedZip& zip)
     {
         WriteCraftedZip(path_, zip);
-        return CheckBackupArchive(path_);
+        return CheckBackupArchive(Wide(path_));
     }
     ScratchDir dir_{"zipcheck"};
     std::string path_ = dir_ / "backup.qq";
@@ -101,7 +101,7 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
         {"reparse point", With(account, FileEntry("10001/j", FILE_ATTRIBUTE_REPARSE_POINT)), false, ArchiveFault::Link, ""},
         {"bare top-level file", With(account, FileEntry("10001.txt")), false, ArchiveFault::NotOneAccount, ""},
         {"two account folders", With(account, FileEntry("10002/Msg3.0.db")), false, ArchiveFault::NotOneAccount, ""},
-        {"top folder outside the ANSI code page", {Utf8Entry(u8"\U0001F600/a")}, false, ArchiveFault::NotOneAccount, ""},
+        {"top folder outside GBK", {Utf8Entry(u8"\U0001F600/a")}, false, ArchiveFault::None, "\U0001F600"},
         {"no entries", {}, false, ArchiveFault::NotOneAccount, ""},
         {"local header names another file", With(account, otherLocal), false, ArchiveFault::Damaged, ""},
         {"extra field running past its area", With(account, brokenExtra), false, ArchiveFault::Damaged, ""},
@@ -113,7 +113,7 @@ TEST_F(ArchiveCheckFiles, JudgesCraftedArchivesByTheirEntries)
         options.zip64End = c.zip64End;
         ArchiveCheck check = Check(CraftZip(c.entries, options));
         EXPECT_EQ(check.fault, c.fault) << c.what;
-        EXPECT_EQ(check.account, c.account) << c.what;
+        EXPECT_EQ(check.account, Wide(c.account)) << c.what;
     }
 }
 
@@ -214,7 +214,7 @@ TEST_F(ArchiveCheckFiles, ListsWhatTheArchiveHolds)
     note.data = "note";
     CraftedEntry renamed = FileEntry("10001/??.txt");
     renamed.extra = UnicodePathField(u8"10001/Ω\U0001F389.txt", renamed.name);
-    CraftedEntry empty = FileEntry("10001/收藏\\笔记 1.txt");
+    CraftedEntry empty = FileEntry(GbkOf("10001/收藏\\笔记 1.txt"));
     empty.data.clear();
     const std::vector<ArchivedItem> expected = {
         {L"Msg3.0.db", false, 12},
@@ -226,11 +226,11 @@ TEST_F(ArchiveCheckFiles, ListsWhatTheArchiveHolds)
     };
     WriteCraftedZip(path_, CraftZip({folder, database, images, picture, note, renamed, empty}));
 
-    ArchiveCheck check = CheckBackupArchive(path_, true);
+    ArchiveCheck check = CheckBackupArchive(Wide(path_), true);
     EXPECT_EQ(check.fault, ArchiveFault::None);
-    EXPECT_EQ(check.account, "10001");
+    EXPECT_EQ(check.account, L"10001");
     EXPECT_EQ(check.items, expected);
-    EXPECT_TRUE(CheckBackupArchive(path_).items.empty()) << "listed without being asked";
+    EXPECT_TRUE(CheckBackupArchive(Wide(path_)).items.empty()) << "listed without being asked";
 }
 
 // The names and sizes of an archive as Python's zipfile wrote and lists it, with the UTF-8 flag on
@@ -256,7 +256,7 @@ TEST_F(ArchiveCheckFiles, ListsWhatPythonsZipfileWrote)
     for (int i = 0; i < 300 && !PathExists(listing); ++i) Sleep(100);
     ASSERT_TRUE(PathExists(listing));
 
-    ArchiveCheck check = CheckBackupArchive(zip, true);
+    ArchiveCheck check = CheckBackupArchive(Wide(zip), true);
     ASSERT_EQ(check.fault, ArchiveFault::None);
     // Python's names below the account, "/" made "\\" and a folder's final "/" dropped.
     std::string listed;
@@ -272,9 +272,9 @@ TEST_F(ArchiveCheckFiles, ListsWhatPythonsZipfileWrote)
 
 TEST_F(ArchiveCheckFiles, CannotReadAMissingFileOrAFolder)
 {
-    EXPECT_EQ(CheckBackupArchive(dir_ / "missing.qq").fault, ArchiveFault::Unreadable);
-    EXPECT_EQ(CheckBackupArchive(dir_.path()).fault, ArchiveFault::Unreadable);
-    EXPECT_EQ(CheckBackupArchive("").fault, ArchiveFault::Unreadable);
+    EXPECT_EQ(CheckBackupArchive(Wide(dir_ / "missing.qq")).fault, ArchiveFault::Unreadable);
+    EXPECT_EQ(CheckBackupArchive(Wide(dir_.path())).fault, ArchiveFault::Unreadable);
+    EXPECT_EQ(CheckBackupArchive(Wide("")).fault, ArchiveFault::Unreadable);
 }
 
 // 70,000 stored empty entries need the zip64 end records; the last entry is read as well as the
@@ -287,7 +287,7 @@ TEST_F(ArchiveCheckFiles, ReadsMoreThan65535Entries)
     for (CraftedEntry& entry : entries) entry.data.clear();
     ArchiveCheck check = Check(CraftZip(entries));
     EXPECT_EQ(check.fault, ArchiveFault::None);
-    EXPECT_EQ(check.account, "10001");
+    EXPECT_EQ(check.account, L"10001");
     EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/../last")))).fault, ArchiveFault::UnsafeName);
     // The first file's name is still known when the last entry comes.
     EXPECT_EQ(Check(CraftZip(With(entries, FileEntry("10001/F0")))).fault, ArchiveFault::Damaged);
@@ -312,7 +312,7 @@ TEST_F(ArchiveCheckFiles, ReadsHeadersAcrossAndLongerThanTheReadingWindow)
         std::vector<CraftedEntry> entries = AccountEntries("10001", {});
         entries.push_back(entries[0]);
         entries[1].name = folder;
-        std::vector<ArchivedItem> expected = {{WidenText(std::string(c.folderNameBytes, 'd')), true, 0}};
+        std::vector<ArchivedItem> expected = {{std::wstring(c.folderNameBytes, L'd'), true, 0}};
         for (int i = 0; i < 6; ++i) {
             CraftedEntry file = FileEntry(folder + "f" + std::to_string(i));
             std::string padding(c.padding, 'p');
@@ -322,11 +322,11 @@ TEST_F(ArchiveCheckFiles, ReadsHeadersAcrossAndLongerThanTheReadingWindow)
             entries.push_back(file);
         }
         WriteCraftedZip(path_, CraftZip(entries));
-        ArchiveCheck listed = CheckBackupArchive(path_, true);
+        ArchiveCheck listed = CheckBackupArchive(Wide(path_), true);
         EXPECT_EQ(listed.fault, ArchiveFault::None);
         EXPECT_EQ(listed.items, expected);
         std::vector<ArchivedItem> visited;
-        ArchiveCheck streamed = CheckBackupArchive(path_, [&](const ArchivedItem& item) { visited.push_back(item); });
+        ArchiveCheck streamed = CheckBackupArchive(Wide(path_), [&](const ArchivedItem& item) { visited.push_back(item); });
         EXPECT_EQ(streamed.fault, ArchiveFault::None);
         EXPECT_TRUE(streamed.items.empty()) << "kept while handed on";
         EXPECT_EQ(visited, expected);
@@ -341,7 +341,7 @@ TEST_F(ArchiveCheckFiles, ReadsEntriesPastFourGiB)
     options.gapAfterFirst = 0x100000000ull + 12345;
     ArchiveCheck check = Check(CraftZip(entries, options));
     EXPECT_EQ(check.fault, ArchiveFault::None);
-    EXPECT_EQ(check.account, "10001");
+    EXPECT_EQ(check.account, L"10001");
     // Its local header is read there: one that names another file is found out.
     entries[1].localName = "10001/near.txt";
     EXPECT_EQ(Check(CraftZip(entries, options)).fault, ArchiveFault::Damaged);
@@ -352,16 +352,16 @@ TEST_F(ArchiveCheckFiles, AcceptsTheStandInArchiversBackupOfARealFolder)
     MakeTree(dir_ / "10001", {
         {"Msg3.0.db", std::string("chat\0history", 12)},
         {"Image\\Group\\b.gif", "picture"},
-        {"CustomFace\\\xB1\x5C face.gif", "face"},
-        {"\x81\x5C\\\xCA\xD5\xB2\xD8 1.txt", "note"},
+        {"CustomFace\\盶 face.gif", "face"},
+        {"乗\\收藏 1.txt", "note"},
         {"Note\\empty\\", ""},
     });
     std::string zip = dir_ / "made.zip";
     ASSERT_EQ(RunToEnd("\"" + BinPath("standin\\winrar\\WinRAR.exe") + "\" a -ep1 -r -iext -- \"" + zip + "\" \"" +
                        (dir_ / "10001") + "\""), 0);
-    ArchiveCheck check = CheckBackupArchive(zip);
+    ArchiveCheck check = CheckBackupArchive(Wide(zip));
     EXPECT_EQ(check.fault, ArchiveFault::None);
-    EXPECT_EQ(check.account, "10001");
+    EXPECT_EQ(check.account, L"10001");
 }
 
 // Python's zipfile writes non-ASCII names in UTF-8 with the flag set, and zip64 end records
@@ -371,7 +371,7 @@ TEST_F(ArchiveCheckFiles, AcceptsPythonZipfileArchives)
     std::string script = dir_ / "make.py";
     std::string zip = dir_ / "python.zip";
     WriteFileBytes(script,
-                   "# -*- coding: gbk -*-\n"  // this file's literals are GBK bytes
+                   "# -*- coding: utf-8 -*-\n"  // this file's literals are UTF-8 bytes
                    "import sys, zipfile, os\n"
                    "out = sys.argv[1]\n"
                    "with zipfile.ZipFile(out + '.tmp', 'w') as z:\n"
@@ -383,9 +383,9 @@ TEST_F(ArchiveCheckFiles, AcceptsPythonZipfileArchives)
     ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(zip) + "\""));
     for (int i = 0; i < 600 && !PathExists(zip); ++i) Sleep(100);
     ASSERT_TRUE(PathExists(zip));
-    ArchiveCheck check = CheckBackupArchive(zip);
+    ArchiveCheck check = CheckBackupArchive(Wide(zip));
     EXPECT_EQ(check.fault, ArchiveFault::None);
-    EXPECT_EQ(check.account, "账号");
+    EXPECT_EQ(check.account, L"账号");
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ TEST_F(BackupRestore, RoundTripBringsBackTheStateAtBackupTime)
     ASSERT_TRUE(PathExists(backup));
 
     WriteFileBytes(Account() + "\\Info.db", "changed since");
-    DeleteFileA((Account() + "\\Msg3.0.db").c_str());
+    DeleteFileW(Wide((Account() + "\\Msg3.0.db")).c_str());
     RemoveTree(Account() + "\\Image");
 
     Click("还原数据");
@@ -125,7 +125,7 @@ TEST_F(BackupRestore, BackupThatCannotBeSavedIsReported)
 {
     const std::string backup = backups_ + "\\locked.qq";
     WriteFileBytes(backup, "held open");
-    HANDLE held = CreateFileA(backup.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE held = CreateFileW(Wide(backup).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     StartWindow();
     Click("备份数据");
@@ -178,7 +178,7 @@ protected:
 TEST_F(CommandLineRestore, QuotedPathWithBlanksAndGbkCharacters)
 {
     const auto atBackup = SnapshotTree(Account());
-    const std::string path = MakeBackup(*root_ / "我的 备份\\\xB1\x5C 12345.qq");
+    const std::string path = MakeBackup(*root_ / "我的 备份\\盶 12345.qq");
     EmptyAccount();
     DWORD code = 1;
     EXPECT_EQ(RunRestore(path, &code), kRestoreDone);
@@ -237,7 +237,7 @@ TEST_F(CommandLineRestore, RestoredAccountIsListedAndSelected)
     ASSERT_EQ(RunToEnd("\"" + BinPath("standin\\winrar\\WinRAR.exe") + "\" a -ep1 -r -iext -- \"" + target +
                        ".zip\" \"" + users_ + "\\67890\""), 0);
     const std::string backup = backups_ + "\\67890.qq";
-    ASSERT_TRUE(MoveFileA((target + ".zip").c_str(), backup.c_str()));
+    ASSERT_TRUE(MoveFileW(Wide((target + ".zip")).c_str(), Wide(backup).c_str()));
     RemoveTree(users_ + "\\67890");
 
     StartWindow();

@@ -23,7 +23,7 @@ struct DropCase {
 
 const DropCase kDropCases[] = {
     {"GbkNameTicked", true, nullptr, "收藏", "12345\\Note\\收藏 1.txt"},
-    {"HangulNameUnticked", false, L"FileRecv\\drop-me 한국어.txt", "drop-me", "12345\\FileRecv\\drop-me ???.txt"},
+    {"HangulNameUnticked", false, L"FileRecv\\drop-me 한국어.txt", "drop-me", "12345\\FileRecv\\drop-me 한국어.txt"},
 };
 
 class FaultyArchiver : public WideWorld, public ::testing::WithParamInterface<DropCase> {};
@@ -67,7 +67,7 @@ TEST_P(AccountThatCannotBeRead, HeldFileIsNamedWithTheSystemsReason)
     StartWindow();
     const std::string message = BackupFromWindow(backup, GetParam());
     CloseHandle(held);
-    EXPECT_EQ(message, std::string(kCannotRead) + "\r\n文件：12345\\nt_qq\\nt_data\\Msg\\???.db\r\n原因：" +
+    EXPECT_EQ(message, std::string(kCannotRead) + "\r\n文件：12345\\nt_qq\\nt_data\\Msg\\한국어.db\r\n原因：" +
                            SystemText(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(PathExists(backup));
     CloseWindowAndWait();

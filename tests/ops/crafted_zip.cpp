@@ -1,5 +1,6 @@
 #include "crafted_zip.h"
 #include <windows.h>
+#include "support/wide_tree.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ std::string UnicodePathField(const std::string& utf8Name, const std::string& hea
 
 void WriteCraftedZip(const std::string& path, const CraftedZip& zip)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     size_t head = zip.gap > 0 ? static_cast<size_t>(zip.gapAt) : zip.bytes.size();
     DWORD written = 0;

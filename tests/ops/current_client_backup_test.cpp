@@ -40,7 +40,7 @@ protected:
         OpsWorld::SetUp();
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tencent\\QQ2009");  // the old client is not installed
         SetRegistryString(HKEY_LOCAL_MACHINE, kClientKey, "UninstallString", *root_ / "QQNT\\Uninstall.exe");
-        folder_ = GetSpecialFolder(DocumentsFolder) + "Tencent Files";
+        folder_ = Utf8Of(GetSpecialFolder(DocumentsFolder)) + "Tencent Files";
         MakeTree(folder_, {{"All Users\\QQ\\Registry.db", "shared"}, {"nt_qq\\global\\nt_data\\Emoji\\e.png", "global"}});
         MakeTree(folder_ + "\\10001", kAccountTree);
         MakeTree(folder_ + "\\20002", kAccountTree);
@@ -109,7 +109,7 @@ TEST_F(CurrentClientBackup, BothPictureFoldersAreLeftOut)
     ScanAccounts(&data);
     const std::string backup = backups_ + "\\10001.qq";
     MessageWatch watch;
-    ASSERT_EQ(BackupAccount(data.root, "10001", true, backup, watch).result, BackupResult::Done);
+    ASSERT_EQ(BackupAccount(data, L"10001", true, Wide(backup), watch).result, BackupResult::Done);
     EXPECT_EQ(Unpacked(backup, "10001"), WithoutFolder(WithoutFolder(before, kPictures), "Image"));
     EXPECT_EQ(SnapshotTree(folder_ + "\\10001"), before);
 }

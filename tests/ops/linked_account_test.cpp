@@ -5,9 +5,6 @@
 
 namespace {
 
-inline constexpr char kUnnameablePlace[] =
-    "数据还原失败！账号文件夹链接到的位置含有压缩软件无法识别的字符，您的数据没有改变。";
-
 class LinkedFolders : public WideWorld {
 protected:
     // The account moved out of the data folder (to stand for another drive), perhaps under
@@ -73,17 +70,17 @@ INSTANTIATE_TEST_SUITE_P(Target, LinkedAccount, ::testing::Values("12345", "我�
                              return std::string(info.index == 0 ? "SameName" : "OtherName");
                          });
 
-// The archiver would be told where to unpack in the ANSI code page, which cannot name that place.
-TEST_F(LinkedFolders, LinkToAPlaceTheArchiverCannotBeToldIsRefusedAndChangesNothing)
+// The archiver is told where to unpack through the wide functions: a place no code page but
+// Unicode names is restored into like any other, and the link stays a link.
+TEST_F(LinkedFolders, LinkToAPlaceInAnyScriptIsRestoredWhereItLeads)
 {
     const std::string backup = MakeBackup(backups_ + "\\12345.qq");
     MoveAccountAway(Wide(root_->path()) + L"\\D盘\\😀 데이터\\12345");
     WriteWideFile(target_ + L"\\Info.db", "newer profile");
-    const WideTree newer = SnapshotWideTree(target_);
-    EXPECT_EQ(RestoreFromCommandLine(backup), kUnnameablePlace);
+    EXPECT_EQ(RestoreFromCommandLine(backup), kRestoreDone);
     EXPECT_TRUE(IsLinkPath(Account()));
-    EXPECT_EQ(Differences(SnapshotWideTree(target_), newer), "");
-    EXPECT_FALSE(WidePathExists(ParentOfTarget() + L"\\.brinkvale"));
+    EXPECT_EQ(ReadWideFile(target_ + L"\\Info.db"), "profile");
+    EXPECT_TRUE(WidePathExists(ParentOfTarget() + L"\\.brinkvale")) << "what it replaced is kept beside it";
 }
 
 TEST_F(LinkedFolders, FolderLinkedIntoTheAccountIsPackedWholeAndItsFilesStay)

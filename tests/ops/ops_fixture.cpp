@@ -22,7 +22,7 @@ void OpsWorld::SetUp()
     log_ = *root_ / "archiver.log";
     MakeFolders(appDir_);
     MakeFolders(backups_);
-    ASSERT_TRUE(CopyFileA(BinPath("brinkvale.exe").c_str(), (appDir_ + "\\brinkvale.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Wide(BinPath("brinkvale.exe")).c_str(), Wide((appDir_ + "\\brinkvale.exe")).c_str(), FALSE));
     MakeTree(Account(), {
         {"Msg3.0.db", std::string("chat\0history", 12)},
         {"Info.db", "profile"},
@@ -30,10 +30,10 @@ void OpsWorld::SetUp()
         {"Image\\a.png", "picture-a"},
         {"Image\\Group\\b.gif", "picture-b"},
         {"CustomFace\\", ""},
-        {"CustomFace\\\xB1\x5C face.gif", "face"},
+        {"CustomFace\\盶 face.gif", "face"},
         {"Note\\", ""},
         {"Note\\empty\\", ""},
-        {"Note\\\xCA\xD5\xB2\xD8 1.txt", "note"},
+        {"Note\\收藏 1.txt", "note"},
     });
     qqKey_ = std::make_unique<RegistryKeyGuard>(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tencent\\QQ2009");
     SetRegistryString(HKEY_LOCAL_MACHINE, "SOFTWARE\\Tencent\\QQ2009", "Install", *root_ / "QQ");
@@ -59,7 +59,7 @@ std::string OpsWorld::MakeBackup(const std::string& path)
     EXPECT_EQ(RunToEnd("\"" + BinPath("standin\\winrar\\WinRAR.exe") + "\" a -ep1 -r -iext -- \"" + target +
                        ".zip\" \"" + Account() + "\""), 0);
     MakeFolders(path.substr(0, path.rfind('\\')));
-    EXPECT_TRUE(MoveFileA((target + ".zip").c_str(), path.c_str()));
+    EXPECT_TRUE(MoveFileW(Wide((target + ".zip")).c_str(), Wide(path).c_str()));
     return path;
 }
 
@@ -197,8 +197,8 @@ static bool RunPython(const std::string& zipPath, const std::string& outDir, std
     bool done = PathExists(list);
     Sleep(100);
     *names = ReadFileBytes(list);
-    DeleteFileA(work.c_str());
-    DeleteFileA(list.c_str());
+    DeleteFileW(Wide(work).c_str());
+    DeleteFileW(Wide(list).c_str());
     return done;
 }
 

@@ -11,16 +11,16 @@ namespace {
 
 const uint32_t kOwnSession = 1;
 
-bool IsQqImage(const char* image) { return lstrcmpiA(image, "QQ.exe") == 0; }
+bool IsQqImage(const wchar_t* image) { return lstrcmpiW(image, L"QQ.exe") == 0; }
 
 bool IsQqProcess(uint32_t id)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32 process = {};
+    PROCESSENTRY32W process = {};
     process.dwSize = sizeof process;
     bool qq = false;
-    for (BOOL read = Process32First(snapshot, &process); read && !qq; read = Process32Next(snapshot, &process))
+    for (BOOL read = Process32FirstW(snapshot, &process); read && !qq; read = Process32NextW(snapshot, &process))
         qq = process.th32ProcessID == id && IsQqImage(process.szExeFile);
     CloseHandle(snapshot);
     return qq;
@@ -32,9 +32,9 @@ bool WalkProcessList(int snapshotKind, bool (*visit)(const Text& image, uint32_t
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(DWORD(snapshotKind), 0);
     if (snapshot == INVALID_HANDLE_VALUE) return false;
-    PROCESSENTRY32 process = {};
+    PROCESSENTRY32W process = {};
     process.dwSize = sizeof process;
-    for (BOOL read = Process32First(snapshot, &process); read; read = Process32Next(snapshot, &process))
+    for (BOOL read = Process32FirstW(snapshot, &process); read; read = Process32NextW(snapshot, &process))
         if (visit(process.szExeFile, process.th32ProcessID, context)) break;
     CloseHandle(snapshot);
     return true;
@@ -67,4 +67,4 @@ bool WaitForProcessEnd(uint32_t id, uint32_t milliseconds)
 
 bool IsProcessAlive(uint32_t id) { return !WaitForProcessEnd(id, 0); }
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { EndProgram(StartUp()); }
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { StartUp(); }

@@ -20,7 +20,7 @@ TEST_F(OtherUser, WinRarOfTheMachineIsFoundAndPacks)
 {
     const std::string program = *root_ / "Program Files (x86)\\WinRAR\\WinRAR.exe";
     MakeFolders(*root_ / "Program Files (x86)\\WinRAR");
-    ASSERT_TRUE(CopyFileA(BinPath("standin\\winrar\\WinRAR.exe").c_str(), program.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Wide(BinPath("standin\\winrar\\WinRAR.exe")).c_str(), Wide(program).c_str(), FALSE));
     DeleteRegistryTree(HKEY_CURRENT_USER, "Software\\WinRAR SFX");
     SetRegistryString(HKEY_LOCAL_MACHINE, kAppPathKey, "", program);
 
@@ -39,7 +39,7 @@ TEST_F(OtherUser, WinRarOfTheMachineIsFoundAndPacks)
 TEST_F(OtherUser, QqOfAnotherUserDoesNotStandInTheWay)
 {
     // The program built with a process list in which every QQ.exe is another user's.
-    ASSERT_TRUE(CopyFileA(BinPath("ops_other_user_probe.exe").c_str(), (appDir_ + "\\brinkvale.exe").c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Wide(BinPath("ops_other_user_probe.exe")).c_str(), Wide((appDir_ + "\\brinkvale.exe")).c_str(), FALSE));
     Program qq = StartProgram("\"" + BinPath("standin\\qq\\QQ.exe") + "\" 120");
     ASSERT_NE(qq.process, nullptr);
     StartWindow();

@@ -122,7 +122,7 @@ TEST_F(SafeRestore, RewritingACarriedFileLeavesTheKeptCopyAsItWas)
     ASSERT_EQ(Run("\"" + backup + "\""), kRestoreDone);
     ASSERT_EQ(ReadFileBytes(Account() + "\\Msg\\since.db"), "history since the backup");
     // Written in place through the same file, as a database engine writes its pages.
-    HANDLE file = CreateFileA((Account() + "\\Msg\\since.db").c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+    HANDLE file = CreateFileW(Wide((Account() + "\\Msg\\since.db")).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;

@@ -6,6 +6,7 @@
 
 #include "ops/staging.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 #include "sys/sys_file_io.h"
 #include "sys/sys_folders.h"
 
@@ -44,20 +45,20 @@ TEST_F(RunFolders, ARunIsOverWhenItsLockIsFreeWhateverItsProcessId)
         if (c.lockFile) WriteFileBytes(Parent() + "\\" + c.run + ".lock", "");
         if (c.held) {
             locks.emplace_back();
-            ASSERT_TRUE(OpenUnsharedTransient(WidenPath(Parent() + "\\" + c.run + ".lock"), &locks.back()));
+            ASSERT_TRUE(OpenUnsharedTransient(FullPathOf(Wide(Parent() + "\\" + c.run + ".lock")), &locks.back()));
         }
     }
     // This run's own folder is never taken for an ended one.
-    const WidePath own = OwnFolderIn(WidenPath(Parent()));
+    const WidePath own = OwnFolderIn(FullPathOf(Wide(Parent())));
     ASSERT_FALSE(own.empty());
-    ClearAbandonedIn(WidenPath(Parent()));
+    ClearAbandonedIn(FullPathOf(Wide(Parent())));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(PathExists(Parent() + "\\" + c.run), !c.cleared);
         EXPECT_EQ(PathExists(Parent() + "\\" + c.run + ".lock"), c.held) << "a free lock file goes with its folder";
     }
     EXPECT_TRUE(IsFolder(own));
-    RemoveOwnFolderIn(WidenPath(Parent()));
+    RemoveOwnFolderIn(FullPathOf(Wide(Parent())));
     EXPECT_FALSE(IsFolder(own));
 }
 
@@ -65,14 +66,14 @@ TEST_F(RunFolders, WhatAnEndedRunMadeElsewhereIsPutRight)
 {
     const std::string backups = dir_ / "backups";
     MakeTree(backups, {{"12345.qq", "the user's backup"}, {"67890.zip", "renamed for the archiver"}, {"mine.zip", "the user's own"}});
-    ASSERT_TRUE(CreateHardLinkA((backups + "\\12345.zip").c_str(), (backups + "\\12345.qq").c_str(), nullptr));
+    ASSERT_TRUE(CreateHardLinkW(Wide((backups + "\\12345.zip")).c_str(), Wide((backups + "\\12345.qq")).c_str(), nullptr));
     WriteFileBytes(backups + "\\~brinkvale-77-1.part", "half a copy");
     // The run notes each before making it, so the notes name things of all three kinds.
-    const WidePath parent = WidenPath(Parent());
-    ASSERT_TRUE(NoteMadeElsewhere(parent, MadeElsewhere::Link, WidenPath(backups + "\\12345.zip"), WidenPath(backups + "\\12345.qq")));
-    ASSERT_TRUE(NoteMadeElsewhere(parent, MadeElsewhere::Renamed, WidenPath(backups + "\\67890.zip"), WidenPath(backups + "\\67890.qq")));
-    ASSERT_TRUE(NoteMadeElsewhere(parent, MadeElsewhere::Link, WidenPath(backups + "\\mine.zip"), WidenPath(backups + "\\12345.qq")));
-    ASSERT_TRUE(NoteMadeElsewhere(parent, MadeElsewhere::Part, WidenPath(backups + "\\~brinkvale-77-1.part")));
+    const WidePath parent = FullPathOf(Wide(Parent()));
+    ASSERT_TRUE(NoteMadeElsewhere(parent, MadeElsewhere::Link, FullPathOf(Wide(backups + "\\12345.zip")), FullPathOf(Wide(backups + "\\12345.qq"))));
+    ASSERT_TRUE(NoteMadeElsewhere(parent, MadeElsewhere::Renamed, FullPathOf(Wide(backups + "\\67890.zip")), FullPathOf(Wide(backups + "\\67890.qq"))));
+    ASSERT_TRUE(NoteMadeElsewhere(parent, MadeElsewhere::Link, FullPathOf(Wide(backups + "\\mine.zip")), FullPathOf(Wide(backups + "\\12345.qq"))));
+    ASSERT_TRUE(NoteMadeElsewhere(parent, MadeElsewhere::Part, FullPathOf(Wide(backups + "\\~brinkvale-77-1.part"))));
     RemoveOwnFolderIn(parent);  // as the run's own end does; an ended run's goes the same way
     EXPECT_EQ(SnapshotTree(backups), (std::map<std::string, std::string>{{"12345.qq", "the user's backup"},
                                                                          {"67890.qq", "renamed for the archiver"},

@@ -24,14 +24,14 @@ struct SwapWorld {
     ScratchDir dir{"swap"};
     std::string account = dir / "12345", incoming = dir / ".brinkvale\\work\\7\\unpack\\12345",
                 aside = dir / ".brinkvale\\before-restore\\12345\\1", area = dir / ".brinkvale";
-    SwapPlan Plan() const { return {WidenPath(account), WidenPath(incoming), WidenPath(aside), {{"from", "E:\\12345.qq"}}}; }
+    SwapPlan Plan() const { return {FullPathOf(Wide(account)), FullPathOf(Wide(incoming)), FullPathOf(Wide(aside)), {{L"from", L"E:\\12345.qq"}}}; }
     std::string Journal(const std::string& run) const { return area + "\\swap-" + run + ".journal"; }
     // What the finishing run was asked to note, by the plan's own "from".
     std::vector<std::string> noted;
     SwapFinished Noting(bool worked = true)
     {
         return [this, worked](const SwapPlan& plan) {
-            noted.push_back(NoteValue(plan.after, "from"));
+            noted.push_back(Utf8Of(NoteValue(plan.after, L"from")));
             return worked;
         };
     }
@@ -44,7 +44,7 @@ TEST(SwapJournal, RoundTripsEveryStageAndRefusesWhatIsMissing)
     for (SwapStage stage : {SwapStage::Begun, SwapStage::AsideDone, SwapStage::PuttingBack}) {
         SwapPlan read;
         SwapStage readStage = SwapStage::Begun;
-        plan.after = {{"from", "E:\\备份\\12345.qq"}, {"account", "12345"}};
+        plan.after = {{L"from", L"E:\\备份\\12345.qq"}, {L"account", L"12345"}};
         ASSERT_TRUE(ParseJournal(JournalText(plan, stage), &read, &readStage));
         EXPECT_EQ(read.after, plan.after);
         EXPECT_EQ(read.target, plan.target);
@@ -90,7 +90,7 @@ TEST(SwapRecovery, EveryStateALeftJournalCanTellEndsWithTheAccountInPlace)
         const std::string journal = w.Journal(std::to_string(GetCurrentProcessId()) + "-1");
         WriteFileBytes(journal, JournalText(w.Plan(), c.stage));
 
-        FinishInterruptedSwaps(WidenPath(w.area), w.Noting());
+        FinishInterruptedSwaps(FullPathOf(Wide(w.area)), w.Noting());
         EXPECT_EQ(PathExists(journal), c.journalStays);
         EXPECT_EQ(w.noted, c.expectNewInPlace ? std::vector<std::string>{"E:\\12345.qq"} : std::vector<std::string>{})
             << "a finished swap notes what its own run would have noted";
@@ -116,12 +116,12 @@ TEST(SwapRecovery, APutBackThatCannotBeDoneKeepsItsJournal)
     WriteFileBytes(w.account, "a file that took the account's name");
     const std::string journal = w.Journal("4000002-7");
     WriteFileBytes(journal, JournalText(w.Plan(), SwapStage::PuttingBack));
-    FinishInterruptedSwaps(WidenPath(w.area), w.Noting());
+    FinishInterruptedSwaps(FullPathOf(Wide(w.area)), w.Noting());
     EXPECT_TRUE(PathExists(journal));
     EXPECT_EQ(SnapshotTree(w.aside), kOld);
 
-    DeleteFileA(w.account.c_str());
-    FinishInterruptedSwaps(WidenPath(w.area), w.Noting());
+    DeleteFileW(Wide(w.account).c_str());
+    FinishInterruptedSwaps(FullPathOf(Wide(w.area)), w.Noting());
     EXPECT_FALSE(PathExists(journal));
     EXPECT_EQ(SnapshotTree(w.account), kOld);
 }
@@ -134,14 +134,14 @@ TEST(SwapRecovery, ANoteThatCannotBeWrittenKeepsTheJournalForALaterRun)
     WriteTreeAt(w.account, kOld);
     WriteTreeAt(w.incoming, kNew);
     MakeFolders(w.aside.substr(0, w.aside.rfind('\\')));
-    SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(w.area), w.Noting(false));
+    SwapOutcome swapped = SwapFolders(w.Plan(), FullPathOf(Wide(w.area)), w.Noting(false));
     EXPECT_EQ(swapped.result, SwapResult::Done);
     EXPECT_EQ(SnapshotTree(w.account), kNew);
     std::vector<std::string> journals;
     for (const auto& entry : SnapshotTree(w.area))
         if (entry.first.rfind("swap-", 0) == 0) journals.push_back(entry.first);
     ASSERT_EQ(journals.size(), 1u);
-    FinishInterruptedSwaps(WidenPath(w.area), w.Noting());
+    FinishInterruptedSwaps(FullPathOf(Wide(w.area)), w.Noting());
     EXPECT_EQ(w.noted.size(), 2u);
     EXPECT_FALSE(PathExists(w.area + "\\" + journals[0]));
     EXPECT_EQ(SnapshotTree(w.account), kNew);
@@ -154,7 +154,7 @@ TEST(SwapFolders, PutsTheNewFolderInPlaceAndKeepsTheOldOneAside)
     WriteTreeAt(w.account, kOld);
     WriteTreeAt(w.incoming, kNew);
     MakeFolders(w.aside.substr(0, w.aside.rfind('\\')));
-    SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(w.area), w.Noting());
+    SwapOutcome swapped = SwapFolders(w.Plan(), FullPathOf(Wide(w.area)), w.Noting());
     EXPECT_EQ(swapped.result, SwapResult::Done);
     EXPECT_TRUE(swapped.asideDone);
     EXPECT_EQ(w.noted.size(), 1u);
@@ -189,7 +189,7 @@ TEST(SwapFolders, AFailedRenameLeavesTheAccountAsItWas)
         // A file where the journal's folder should be: the journal cannot be written there.
         const std::string journals = c.journalWritable ? w.area : w.area + "\\blocked";
         if (!c.journalWritable) WriteFileBytes(journals, "a file, not a folder");
-        SwapOutcome swapped = SwapFolders(w.Plan(), WidenPath(journals), w.Noting());
+        SwapOutcome swapped = SwapFolders(w.Plan(), FullPathOf(Wide(journals)), w.Noting());
         EXPECT_EQ(swapped.result, c.expected);
         EXPECT_NE(swapped.error, 0u);
         EXPECT_FALSE(swapped.asideDone);

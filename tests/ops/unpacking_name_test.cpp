@@ -4,22 +4,22 @@
 
 TEST(UnpackingName, LooksForTheExtensionInTheFileNameOnly)
 {
-    struct Case { const char* path; const char* expected; } cases[] = {
-        {"E:\\Backup\\12345.qq", "E:\\Backup\\12345.zip"},
-        {"E:\\Backup\\12345.old.qq", "E:\\Backup\\12345.old.zip"},
-        {"E:\\my.backups\\12345", "E:\\my.backups\\12345.zip"},
-        {"E:\\Backup\\12345", "E:\\Backup\\12345.zip"},
-        {"12345.qq", "12345.zip"},
-        {"E:\\Backup\\12345.zip", "E:\\Backup\\12345.zip"},
-        // B1 5C is one character whose second byte is 0x5C: it must not be taken for a folder separator.
-        {"E:\\\xB1\x5C.d\\\xB1\x5C", "E:\\\xB1\x5C.d\\\xB1\x5C.zip"},
-        {"E:\\\xB1\x5C\\a.qq", "E:\\\xB1\x5C\\a.zip"},
+    struct Case { const wchar_t* path; const wchar_t* expected; } cases[] = {
+        {L"E:\\Backup\\12345.qq", L"E:\\Backup\\12345.zip"},
+        {L"E:\\Backup\\12345.old.qq", L"E:\\Backup\\12345.old.zip"},
+        {L"E:\\my.backups\\12345", L"E:\\my.backups\\12345.zip"},
+        {L"E:\\Backup\\12345", L"E:\\Backup\\12345.zip"},
+        {L"12345.qq", L"12345.zip"},
+        {L"E:\\Backup\\12345.zip", L"E:\\Backup\\12345.zip"},
+        // 盶 (GBK B1 5C) holds the byte 0x5C: it must not be taken for a folder separator.
+        {L"E:\\盶.d\\盶", L"E:\\盶.d\\盶.zip"},
+        {L"E:\\백업 📦\\Zoë.qq", L"E:\\백업 📦\\Zoë.zip"},
     };
-    for (const Case& c : cases) EXPECT_EQ(UnpackingName(c.path), c.expected) << c.path;
+    for (const Case& c : cases) EXPECT_EQ(UnpackingName(c.path), c.expected) << testing::PrintToString(std::wstring(c.path));
 }
 
 TEST(UnpackingName, AlternativesStayInTheSameFolderAndEndInZip)
 {
-    EXPECT_EQ(AlternativeUnpackingName("E:\\Backup\\12345.qq", 1), "E:\\Backup\\12345~1.zip");
-    EXPECT_EQ(AlternativeUnpackingName("E:\\my.backups\\12345", 2), "E:\\my.backups\\12345~2.zip");
+    EXPECT_EQ(AlternativeUnpackingName(L"E:\\Backup\\12345.qq", 1), L"E:\\Backup\\12345~1.zip");
+    EXPECT_EQ(AlternativeUnpackingName(L"E:\\my.backups\\12345", 2), L"E:\\my.backups\\12345~2.zip");
 }

@@ -5,9 +5,17 @@
 #include <windows.h>
 #include "qq/data_root.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 #include "sys/sys_files.h"
 
 namespace {
+
+std::vector<std::string> Utf8Items(const TextList& list)
+{
+    std::vector<std::string> names;
+    for (const Text& name : list.items) names.push_back(Utf8Of(name));
+    return names;
+}
 
 const char* const kOldKey = "SOFTWARE\\Tencent\\QQ2009";
 const char* const kClientKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\QQ";
@@ -49,7 +57,7 @@ protected:
         RemoveTree(Documents());
         SetEnvironmentVariableA("PUBLIC", oldPublic_[0] ? oldPublic_ : nullptr);
     }
-    static std::string Documents() { return GetSpecialFolder(DocumentsFolder) + "Tencent Files"; }
+    static std::string Documents() { return Utf8Of(GetSpecialFolder(DocumentsFolder)) + "Tencent Files"; }
     void Prepare(const Row& row, const std::string& d)
     {
         DeleteRegistryTree(HKEY_LOCAL_MACHINE, kOldKey);
@@ -71,9 +79,10 @@ protected:
         if (row.moved == NotMoved) return;
         std::string info = d + "\\Public\\Documents\\Tencent\\QQ\\UserDataInfo.ini";
         MakeFolders(d + "\\Public\\Documents\\Tencent\\QQ");
-        WriteFileBytes(info, "[UserDataSet]\r\nUserDataSavePathType=" +
-                                 std::string(row.moved == MovedTypeOne ? "1" : "2") +
-                                 "\r\nUserDataSavePath=%PUBLIC%\\..\\数据 移动\r\n");
+        // QQ writes it in the ANSI code page, GBK on a Chinese PC.
+        WriteFileBytes(info, GbkOf("[UserDataSet]\r\nUserDataSavePathType=" +
+                                   std::string(row.moved == MovedTypeOne ? "1" : "2") +
+                                   "\r\nUserDataSavePath=%PUBLIC%\\..\\数据 移动\r\n"));
         const std::string moved = d + "\\数据 移动";
         if (row.moved == MovedHere || row.moved == MovedTypeOne) {
             MakeClientFolders(moved);
@@ -109,7 +118,7 @@ TEST_F(QqCurrentClient, DataRootOnEachKindOfMachine)
         {"current client, 64-bit view", false, Machine64, NotMoved, {}, {"20001"}, "{docs}\\", "{docs}\\", {"20001"}},
         {"current client, current user", false, CurrentUserOnly, NotMoved, {}, {"20001"}, "{docs}\\", "{docs}\\", {"20001"}},
         {"both: the old one wins", true, Machine32, MovedHere, {"10001"}, {"20001"}, "{d}\\QQ\\Users\\", "{d}\\QQ\\Users\\", {"10001"}},
-        {"neither", false, NoClient, NotMoved, {}, {}, "无\\Users\\", "{docs}\\", {}},
+        {"neither", false, NoClient, NotMoved, {}, {}, "", "{docs}\\", {}},
         {"current client, moved folder", false, Machine32, MovedHere, {}, {"20001"}, "{m}\\", "{m}\\", {"30001"}},
         {"current client, moved with Tencent Files", false, Machine32, MovedToTencentFiles, {}, {}, "{m}\\Tencent Files\\",
          "{m}\\Tencent Files\\", {"30002"}},
@@ -129,16 +138,16 @@ TEST_F(QqCurrentClient, DataRootOnEachKindOfMachine)
         Prepare(row, machine.path());
 
         DataFolder data = LocateDataRoot();
-        EXPECT_EQ(data.root, Fill(row.folderBox, machine.path(), Documents()));
+        EXPECT_EQ(Utf8Of(data.root), Fill(row.folderBox, machine.path(), Documents()));
         ScanAccounts(&data);
-        EXPECT_EQ(data.root, Fill(row.dataRoot, machine.path(), Documents()));
-        EXPECT_EQ(data.accounts.items, row.accounts);
+        EXPECT_EQ(Utf8Of(data.root), Fill(row.dataRoot, machine.path(), Documents()));
+        EXPECT_EQ(Utf8Items(data.accounts), row.accounts);
         // What a restore may put there: in the old client's "Users" any folder but its shared
         // ones, in a "Tencent Files" folder a QQ number only.
         const bool oldUsers = std::string(row.dataRoot) == "{d}\\QQ\\Users\\";
-        EXPECT_EQ(IsAccountFolderName(data, "1234a"), oldUsers);
-        EXPECT_TRUE(IsAccountFolderName(data, "30003"));
-        EXPECT_FALSE(IsAccountFolderName(data, "All Users"));
+        EXPECT_EQ(IsAccountFolderName(data, L"1234a"), oldUsers);
+        EXPECT_TRUE(IsAccountFolderName(data, L"30003"));
+        EXPECT_FALSE(IsAccountFolderName(data, L"All Users"));
     }
 }
 
@@ -151,9 +160,9 @@ TEST_F(QqCurrentClient, EmptyMovedFolderStaysTheDataRoot)
     RemoveTree(dir_ / "数据 移动\\Tencent Files\\30002");
     DataFolder data = LocateDataRoot();
     ScanAccounts(&data);
-    EXPECT_EQ(data.root, dir_ / "Public\\..\\数据 移动\\Tencent Files\\");
+    EXPECT_EQ(Utf8Of(data.root), dir_ / "Public\\..\\数据 移动\\Tencent Files\\");
     EXPECT_TRUE(data.accounts.items.empty());
-    EXPECT_FALSE(IsAccountFolderName(data, "1234a"));
+    EXPECT_FALSE(IsAccountFolderName(data, L"1234a"));
 }
 
 }  // namespace

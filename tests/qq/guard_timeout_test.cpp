@@ -6,6 +6,7 @@
 #include <set>
 #include "box_answerer.h"
 #include "support/message_watch.h"
+#include "support/wide_tree.h"
 #include "qq/process_guard.h"
 #include "sys/sys_process.h"
 
@@ -48,7 +49,7 @@ bool WalkProcessList(int, bool (*visit)(const Text& image, uint32_t id, void* co
     }
     if (g_ListsReadable > 0) --g_ListsReadable;
     for (const FakeProcess& p : g_Processes)
-        if (visit(p.image, p.id, context)) break;
+        if (visit(Wide(p.image), p.id, context)) break;
     return true;
 }
 
@@ -98,9 +99,9 @@ TEST(QqGuardFake, QqOfAnotherSessionIsLeftAlone)
         SCOPED_TRACE(c.label);
         g_Processes = c.processes;
         g_AskedToEnd.clear();
-        EXPECT_EQ(FindOwnProcesses("QQ.exe").ids, c.prompt ? std::vector<uint32_t>{300} : std::vector<uint32_t>{});
+        EXPECT_EQ(FindOwnProcesses(L"QQ.exe").ids, c.prompt ? std::vector<uint32_t>{300} : std::vector<uint32_t>{});
         BoxAnswerer answerer({IDOK});
-        EXPECT_TRUE(EndQqIfRunning(kPrompt, watch));
+        EXPECT_TRUE(EndQqIfRunning(Wide(kPrompt), watch));
         const std::vector<MessageBoxInfo>& boxes = answerer.Finish();
         ASSERT_EQ(boxes.size(), c.prompt ? 1u : 0u);
         if (c.prompt) {
@@ -124,7 +125,7 @@ TEST(QqGuardFake, OwnQqThatDoesNotEndIsReportedAfterTheWait)
         BoxAnswerer answerer({IDOK, IDOK});
 
         auto start = std::chrono::steady_clock::now();
-        EXPECT_FALSE(EndQqIfRunning(kPrompt, watch));
+        EXPECT_FALSE(EndQqIfRunning(Wide(kPrompt), watch));
         auto waited = std::chrono::steady_clock::now() - start;
 
         const std::vector<MessageBoxInfo>& boxes = answerer.Finish();
@@ -141,7 +142,7 @@ TEST(QqGuardFake, OwnQqThatDoesNotEndIsReportedAfterTheWait)
 // guard lets nothing go on and says why, with the system's reason.
 TEST(QqGuardFake, AnUnreadableProcessListLetsNothingGoOn)
 {
-    const std::string reason = "\r\n原因：" + SystemErrorText(ERROR_ACCESS_DENIED);
+    const std::string reason = "\r\n原因：" + Utf8Of(SystemErrorText(ERROR_ACCESS_DENIED));
     struct Case {
         const char* label;
         int listsReadable;
@@ -157,7 +158,7 @@ TEST(QqGuardFake, AnUnreadableProcessListLetsNothingGoOn)
         g_AskedToEnd.clear();
         g_ListsReadable = c.listsReadable;
         BoxAnswerer answerer(c.answers);
-        EXPECT_FALSE(EndQqIfRunning(kPrompt, watch));
+        EXPECT_FALSE(EndQqIfRunning(Wide(kPrompt), watch));
         std::vector<std::string> texts;
         for (const MessageBoxInfo& box : answerer.Finish()) texts.push_back(box.text);
         EXPECT_EQ(texts, c.boxes);

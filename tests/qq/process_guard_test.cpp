@@ -7,6 +7,7 @@
 #include "support/message_watch.h"
 #include "qq/process_guard.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 
 // The guard asks through the program's own message box, as the window has it do.
 static MessageWatch watch;
@@ -20,7 +21,7 @@ protected:
     void SetUp() override
     {
         programs_.reserve(16);  // the tests hold references to the programs they start
-        ASSERT_TRUE(FindOwnProcesses("QQ.exe").ids.empty()) << "a QQ is left over from elsewhere";
+        ASSERT_TRUE(FindOwnProcesses(L"QQ.exe").ids.empty()) << "a QQ is left over from elsewhere";
     }
     void TearDown() override
     {
@@ -32,7 +33,7 @@ protected:
     {
         std::string path = dir_ / (std::to_string(programs_.size()) + "\\" + imageName);
         MakeFolders(dir_ / std::to_string(programs_.size()));
-        EXPECT_TRUE(CopyFileA(BinPath("standin\\qq\\QQ.exe").c_str(), path.c_str(), FALSE));
+        EXPECT_TRUE(CopyFileW(Wide(BinPath("standin\\qq\\QQ.exe")).c_str(), Wide(path).c_str(), FALSE));
         programs_.push_back(StartProgram("\"" + path + "\" 120"));
         EXPECT_NE(programs_.back().process, nullptr) << path;
         return programs_.back();
@@ -56,10 +57,10 @@ TEST_F(QqGuard, ImageNameMatchesInAnyLetterCaseButWhole)
     const Case cases[] = {{"QQ.exe", true}, {"qq.exe", true}, {"QQ.EXE", true}, {"QQ.exe.exe", false}, {"MyQQ.exe", false}};
     for (const Case& c : cases) {
         Program& qq = StartQq(c.imageName);
-        ProcessSearch found = FindOwnProcesses("QQ.exe");
+        ProcessSearch found = FindOwnProcesses(L"QQ.exe");
         EXPECT_TRUE(found.listed);
         EXPECT_EQ(found.ids, c.isQq ? std::vector<uint32_t>{qq.pid} : std::vector<uint32_t>{}) << c.imageName;
-        EXPECT_EQ(FindOwnProcesses("qq.EXE").ids.size(), c.isQq ? 1u : 0u) << c.imageName;
+        EXPECT_EQ(FindOwnProcesses(L"qq.EXE").ids.size(), c.isQq ? 1u : 0u) << c.imageName;
         KillProgram(qq);
     }
 }
@@ -68,7 +69,7 @@ TEST_F(QqGuard, NoPromptWhenQqIsNotRunning)
 {
     StartQq("QQ.exe.exe");
     BoxAnswerer answerer({});
-    EXPECT_TRUE(EndQqIfRunning(kPrompt, watch));
+    EXPECT_TRUE(EndQqIfRunning(Wide(kPrompt), watch));
     Sleep(1000);
     EXPECT_TRUE(answerer.Finish().empty());
 }
@@ -79,10 +80,10 @@ TEST_F(QqGuard, OkEndsEveryQqBeforeGoingOn)
     Program& second = StartQq("qq.exe");
     BoxAnswerer answerer({IDOK});
 
-    EXPECT_TRUE(EndQqIfRunning(kPrompt, watch));
+    EXPECT_TRUE(EndQqIfRunning(Wide(kPrompt), watch));
     EXPECT_TRUE(HasEnded(first)) << "the guard returns once QQ has gone";
     EXPECT_TRUE(HasEnded(second));
-    EXPECT_TRUE(FindOwnProcesses("QQ.exe").ids.empty());
+    EXPECT_TRUE(FindOwnProcesses(L"QQ.exe").ids.empty());
     Sleep(500);
     const std::vector<MessageBoxInfo>& boxes = answerer.Finish();
     ASSERT_EQ(boxes.size(), 1u);
@@ -97,7 +98,7 @@ TEST_F(QqGuard, DecliningLeavesQqRunning)
     for (int answer : answers) {
         Program& qq = StartQq("QQ.exe");
         BoxAnswerer answerer({answer});
-        EXPECT_FALSE(EndQqIfRunning(kPrompt, watch)) << answer;
+        EXPECT_FALSE(EndQqIfRunning(Wide(kPrompt), watch)) << answer;
         EXPECT_FALSE(HasEnded(qq, 500)) << answer;
         EXPECT_EQ(answerer.Finish().size(), 1u);
         KillProgram(qq);

@@ -99,9 +99,9 @@ TEST_F(SevenZipBridge, FoundWhereverItRecordsItselfAndOnlyWhenItsProgramIsThere)
         EXPECT_EQ(IsSevenZipInstalled(), c.there);
         EXPECT_EQ(ChosenArchiver(), c.there ? ArchiverKind::SevenZip : ArchiverKind::None);
         if (!c.there) continue;
-        RemoveTree(ArchiveOf(Target()));
-        EXPECT_TRUE(CompressFolder(Source(), Target()).Succeeded());
-        EXPECT_TRUE(PathExists(ArchiveOf(Target())));
+        RemoveTree(Target() + ".zip");
+        EXPECT_TRUE(CompressFolder(Wide(Source()), Wide(Target())).Succeeded());
+        EXPECT_TRUE(PathExists(Target() + ".zip"));
     }
 }
 
@@ -115,11 +115,11 @@ TEST_F(SevenZipBridge, WinRarAndThen360ZipComeFirst)
     SetRegistryString(HKEY_CURRENT_USER, "Software\\WinRAR SFX", "C%%Program Files%WinRAR", dir_ / "rar");
     EXPECT_EQ(ChosenArchiver(), ArchiverKind::WinRar);
     // Folders to leave out never go to an archiver that would pack them.
-    ArchiverResult packed = CompressFolderWith(ArchiverKind::WinRar, Source(), Target(), {"Image"}, ProgramWait());
+    ArchiverResult packed = CompressFolderWith(ArchiverKind::WinRar, Wide(Source()), Wide(Target()), {L"Image"}, ProgramWait());
     EXPECT_FALSE(packed.archiverFound);
-    EXPECT_FALSE(PathExists(ArchiveOf(Target())));
+    EXPECT_FALSE(PathExists(Target() + ".zip"));
     // Nor does a job go to 7-Zip once another archiver has come first.
-    EXPECT_FALSE(CompressFolderWith(ArchiverKind::SevenZip, Source(), Target(), {}, ProgramWait()).archiverFound);
+    EXPECT_FALSE(CompressFolderWith(ArchiverKind::SevenZip, Wide(Source()), Wide(Target()), {}, ProgramWait()).archiverFound);
 }
 
 // Packed with the pictures left out, unpacked into a folder given with and without its final "\".
@@ -127,11 +127,11 @@ TEST_F(SevenZipBridge, PacksTheAccountWithoutItsTopPicturesAndUnpacksItExactly)
 {
     keys_.Record(SevenZipRecord::UserPath, SevenZipFolder());
     ArchiverResult packed =
-        CompressFolderWith(ArchiverKind::SevenZip, Source(), Target(), {"Image", "nt_qq\\nt_data\\Pic"}, ProgramWait());
+        CompressFolderWith(ArchiverKind::SevenZip, Wide(Source()), Wide(Target()), {L"Image", L"nt_qq\\nt_data\\Pic"}, ProgramWait());
     ASSERT_TRUE(packed.Succeeded()) << packed.exitCode << " " << Utf8Of(packed.says);
     for (const char* destination : {"Out", "Out slashed\\"}) {
         SCOPED_TRACE(destination);
-        ArchiverResult unpacked = ExtractArchive(ArchiveOf(Target()), dir_ / destination);
+        ArchiverResult unpacked = ExtractArchive(ArchiveOf(Wide(Target())), Wide(dir_ / destination));
         ASSERT_TRUE(unpacked.Succeeded()) << unpacked.exitCode << " " << Utf8Of(unpacked.says);
         std::string out = dir_ / destination;
         if (out.back() == '\\') out.pop_back();
@@ -147,12 +147,12 @@ TEST_F(SevenZipBridge, LinkedFoldersArePackedWithWhatTheyHold)
     keys_.Record(SevenZipRecord::UserPath, SevenZipFolder());
     MakeWideTree(Wide(dir_ / "elsewhere\\received"), {{L"한 file.txt", "received elsewhere"}});
     ASSERT_TRUE(LinkFolder(Source() + "\\FileRecv\\linked", dir_ / "elsewhere\\received"));
-    ASSERT_TRUE(MoveFileA(Source().c_str(), (dir_ / "moved account").c_str()));
+    ASSERT_TRUE(MoveFileW(Wide(Source()).c_str(), Wide((dir_ / "moved account")).c_str()));
     ASSERT_TRUE(LinkFolder(Source(), dir_ / "moved account"));
     const WideTree seen = SnapshotWideTree(Wide(Source()));
     ASSERT_EQ(seen.count(L"FileRecv\\linked\\\uD55C file.txt"), 1u);
-    ASSERT_TRUE(CompressFolder(Source(), Target()).Succeeded());
-    ASSERT_TRUE(ExtractArchive(ArchiveOf(Target()), dir_ / "Out").Succeeded());
+    ASSERT_TRUE(CompressFolder(Wide(Source()), Wide(Target())).Succeeded());
+    ASSERT_TRUE(ExtractArchive(ArchiveOf(Wide(Target())), Wide(dir_ / "Out")).Succeeded());
     EXPECT_EQ(SnapshotWideTree(Wide(dir_ / "Out\\12345")), seen);
 }
 
@@ -160,10 +160,10 @@ TEST_F(SevenZipBridge, LinkedFoldersArePackedWithWhatTheyHold)
 TEST_F(SevenZipBridge, TheStandInWinRarPacksTheSameEntriesAsTheReal7Zip)
 {
     keys_.Record(SevenZipRecord::UserPath, SevenZipFolder());
-    ASSERT_TRUE(CompressFolder(Source(), Target()).Succeeded());
+    ASSERT_TRUE(CompressFolder(Wide(Source()), Wide(Target())).Succeeded());
     const std::string standIn = dir_ / "Temp\\standin.zip";
     ASSERT_EQ(PackWith(kWinRarStandIn, Source(), standIn), 0);
-    const auto real = StoredEntries(ArchiveOf(Target())), ours = StoredEntries(standIn);
+    const auto real = StoredEntries(Target() + ".zip"), ours = StoredEntries(standIn);
     EXPECT_EQ(real.size(), account_.size() + 1) << "every file and folder, and the account folder itself";
     for (const auto& entry : real) {
         auto found = ours.find(entry.first);
@@ -177,8 +177,8 @@ TEST_F(SevenZipBridge, TheStandInWinRarPacksTheSameEntriesAsTheReal7Zip)
     }
     for (const auto& entry : ours) EXPECT_TRUE(real.count(entry.first)) << "only the stand-in has " << entry.first;
     // And each unpacks the other's archive to the account.
-    ASSERT_TRUE(ExtractArchive(standIn, dir_ / "by 7-Zip").Succeeded());
-    ASSERT_EQ(UnpackWith(kWinRarStandIn, ArchiveOf(Target()), dir_ / "by the stand-in\\"), 0);
+    ASSERT_TRUE(ExtractArchive(Wide(standIn), Wide(dir_ / "by 7-Zip")).Succeeded());
+    ASSERT_EQ(UnpackWith(kWinRarStandIn, Target() + ".zip", dir_ / "by the stand-in\\"), 0);
     EXPECT_EQ(SnapshotWideTree(Wide(dir_ / "by 7-Zip\\12345")), account_);
     EXPECT_EQ(SnapshotWideTree(Wide(dir_ / "by the stand-in\\12345")), account_);
 }
@@ -210,7 +210,7 @@ TEST_F(SevenZipBridge, ItsProgressAndItsFailuresReachTheCaller)
     RecordingWatch watch;
     ProgramWait wait;
     wait.watch = &watch;
-    ASSERT_TRUE(CompressFolder(Source(), Target(), wait).Succeeded());
+    ASSERT_TRUE(CompressFolder(Wide(Source()), Wide(Target()), wait).Succeeded());
     ASSERT_FALSE(watch.reports.empty());
     for (size_t i = 0; i < watch.reports.size(); ++i) {
         EXPECT_EQ(watch.reports[i].second, 100u);
@@ -225,7 +225,7 @@ TEST_F(SevenZipBridge, ItsProgressAndItsFailuresReachTheCaller)
     const std::wstring held = Wide(Source()) + L"\\nt_qq\\nt_data\\Msg\\乗 ő.db";
     HANDLE file = CreateFileW(LongForm(held).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    ArchiverResult packed = CompressFolder(Source(), Target());
+    ArchiverResult packed = CompressFolder(Wide(Source()), Wide(Target()));
     CloseHandle(file);
     EXPECT_EQ(packed.exitCode, 1u);
     EXPECT_FALSE(packed.Succeeded());
@@ -233,7 +233,7 @@ TEST_F(SevenZipBridge, ItsProgressAndItsFailuresReachTheCaller)
 
     // Not a zip at all: 2, with 7-Zip's own words.
     WriteFileBytes(dir_ / "Temp\\letter.zip", "this is a letter, not a backup");
-    ArchiverResult unpacked = ExtractArchive(dir_ / "Temp\\letter.zip", dir_ / "Out");
+    ArchiverResult unpacked = ExtractArchive(Wide(dir_ / "Temp\\letter.zip"), Wide(dir_ / "Out"));
     EXPECT_EQ(unpacked.exitCode, 2u);
     EXPECT_NE(Utf8Of(unpacked.says).find("Cannot open the file as [zip] archive"), std::string::npos)
         << Utf8Of(unpacked.says);

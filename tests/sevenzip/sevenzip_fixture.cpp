@@ -1,4 +1,5 @@
 #include "sevenzip_fixture.h"
+#include "support/wide_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ void SevenZipKeys::Install(const std::string& folder)
     for (char& c : sevenZa)
         if (c == '/') c = '\\';
     MakeFolders(folder);
-    ASSERT_TRUE(CopyFileA(sevenZa.c_str(), (folder + "\\7z.exe").c_str(), FALSE))
+    ASSERT_TRUE(CopyFileW(Wide(sevenZa).c_str(), Wide((folder + "\\7z.exe")).c_str(), FALSE))
         << sevenZa << ": tools/install-deps.sh puts it there";
 }
 

@@ -135,7 +135,7 @@ TEST_F(SevenZipWorld, AFileHeldOpenFailsTheBackupAndNamesIt)
     StartWindow();
     const std::string message = BackupFromWindow(backup, true);
     CloseHandle(held);
-    EXPECT_EQ(message, std::string(kCannotRead) + "\r\n文件：12345\\nt_qq\\nt_data\\Msg\\乗 ?.db\r\n原因：" +
+    EXPECT_EQ(message, std::string(kCannotRead) + "\r\n文件：12345\\nt_qq\\nt_data\\Msg\\乗 ő.db\r\n原因：" +
                            SystemText(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(PathExists(backup));
     CloseWindowAndWait();

@@ -6,6 +6,7 @@
 #include <string>
 #include "shell/file_type.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 
 namespace {
 
@@ -57,15 +58,16 @@ TEST(ShellFileTypeValues, TableOfRegistrations)
     };
     for (const ValuesCase& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<FileTypeValue> values = FileTypeValues(c.executable, c.extensions, c.icon, description, c.classKey);
+        std::vector<FileTypeValue> values =
+            FileTypeValues(Wide(c.executable), Wide(c.extensions), Wide(c.icon), Wide(description), Wide(c.classKey));
         ASSERT_EQ(values.size(), c.expected.size());
         for (size_t i = 0; i < values.size(); ++i) {
-            EXPECT_EQ(values[i].path, c.expected[i].path);
+            EXPECT_EQ(Utf8Of(values[i].path), c.expected[i].path);
             EXPECT_EQ(values[i].isNumber, c.expected[i].isNumber);
             if (values[i].isNumber)
                 EXPECT_EQ(std::to_string(values[i].number), c.expected[i].text);
             else
-                EXPECT_EQ(values[i].text, c.expected[i].text);
+                EXPECT_EQ(Utf8Of(values[i].text), c.expected[i].text);
         }
     }
 }
@@ -95,17 +97,22 @@ void CollectValues(HKEY root, const std::string& key, std::map<std::string, std:
     }
 }
 
-std::string Sz(const std::string& text) { return text + std::string(1, '\0'); }
+// A text as the registry stores a REG_SZ written through the wide functions: UTF-16 and its zero.
+std::string Sz(const std::string& text)
+{
+    const std::wstring wide = Wide(text);
+    return std::string(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t));
+}
 
 class ShellFileTypeRegistry : public ::testing::Test {
 protected:
-    const std::string exe = "C:\\Program Files\\Brink Tools\\brinkvale.exe";
+    std::string exe = "C:\\Program Files\\Brink Tools\\brinkvale.exe";
     RegistryKeyGuard classKey{HKEY_CLASSES_ROOT, "qq"};
     RegistryKeyGuard extensionKey{HKEY_CLASSES_ROOT, ".qq"};
     RegistryKeyGuard userClassKey{HKEY_CURRENT_USER, "Software\\Classes\\qq"};
     RegistryKeyGuard userExtensionKey{HKEY_CURRENT_USER, "Software\\Classes\\.qq"};
 
-    bool Register() { return RegisterFileType(exe, "qq", "", "QQ数据备份文件", ""); }
+    bool Register() { return RegisterFileType(Wide(exe), L"qq", L"", L"QQ数据备份文件", L""); }
 
     // The five values, read raw under a root and key prefix.
     void ExpectFiveValues(HKEY root, const std::string& prefix)
@@ -138,6 +145,16 @@ TEST_F(ShellFileTypeRegistry, WritesTheFiveValuesForAPathWithBlanks)
     DWORD type;
     std::string data;
     EXPECT_FALSE(GetRegistryRaw(HKEY_CURRENT_USER, "Software\\Classes\\qq", "", &type, &data));
+}
+
+// A program in a folder no code page but the Chinese one holds (C:\程序 on an English system): the
+// command names it exactly, as UTF-16.
+TEST_F(ShellFileTypeRegistry, WritesAProgramPathInAnyScriptExactly)
+{
+    exe = "C:\\程序\\Zoë 📦\\brinkvale.exe";
+    Register();
+    ExpectFiveValues(HKEY_CLASSES_ROOT, "");
+    EXPECT_FALSE(Register()) << "read back, the association is whole";
 }
 
 TEST_F(ShellFileTypeRegistry, SecondRunLeavesTheRegistryAsAfterTheFirst)

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include "skin/program_start.h"
+#include "support/wide_tree.h"
 
 namespace {
 
-std::string Sz(const std::string& text) { return text + std::string(1, '\0'); }
+// A text as the program stores it: UTF-16 with its final zero.
+std::string Sz(const std::string& text)
+{
+    const std::wstring wide = Wide(text);
+    return std::string(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t));
+}
 
 TEST(ShellWindowStart, AWindowModeStartRegistersTheProgramForQqFiles)
 {

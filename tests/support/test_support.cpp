@@ -4,9 +4,9 @@
 
 std::string BinDir()
 {
-    char path[MAX_PATH + 1] = {};
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string full = path;
+    wchar_t path[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::string full = Utf8Of(path);
     return full.substr(0, full.find_last_of('\\'));
 }
 
@@ -18,7 +18,7 @@ ScratchDir::ScratchDir(const std::string& prefix)
     // CreateDirectory fails on an existing folder, so the first success is ours alone.
     for (int n = 1;; ++n) {
         std::string candidate = "C:\\bvtest\\" + prefix + "-" + std::to_string(n);
-        if (CreateDirectoryA(candidate.c_str(), nullptr)) {
+        if (CreateDirectoryW(Wide(candidate).c_str(), nullptr)) {
             path_ = candidate;
             return;
         }
@@ -28,7 +28,6 @@ ScratchDir::ScratchDir(const std::string& prefix)
         }
     }
 }
-
 ScratchDir::~ScratchDir()
 {
     RemoveTree(path_);
@@ -42,7 +41,7 @@ ScratchDir::~ScratchDir()
 
 void WriteFileBytes(const std::string& path, const std::string& bytes)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     if (!bytes.empty()) WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
@@ -51,11 +50,11 @@ void WriteFileBytes(const std::string& path, const std::string& bytes)
 
 std::string ReadFileBytes(const std::string& path) { return ReadWideFile(Wide(path)); }
 
-bool PathExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool PathExists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool IsFolder(const std::string& path)
 {
-    DWORD attributes = GetFileAttributesA(path.c_str());
+    DWORD attributes = GetFileAttributesW(Wide(path).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -63,7 +62,7 @@ void MakeFolders(const std::string& path)
 {
     for (size_t p = path.find('\\', 3); ; p = path.find('\\', p + 1)) {
         std::string part = path.substr(0, p);
-        if (!part.empty() && !IsFolder(part)) CreateDirectoryA(part.c_str(), nullptr);
+        if (!part.empty() && !IsFolder(part)) CreateDirectoryW(Wide(part).c_str(), nullptr);
         if (p == std::string::npos) break;
     }
 }
@@ -115,13 +114,7 @@ void MakeTree(const std::string& root, const std::vector<std::pair<std::string, 
 std::map<std::string, std::string> SnapshotTree(const std::string& root)
 {
     std::map<std::string, std::string> tree;
-    for (const auto& entry : SnapshotWideTree(Wide(root))) {
-        const std::wstring& name = entry.first;
-        int length = WideCharToMultiByte(CP_ACP, 0, name.data(), int(name.size()), nullptr, 0, nullptr, nullptr);
-        std::string ansi(size_t(length), '\0');
-        WideCharToMultiByte(CP_ACP, 0, name.data(), int(name.size()), &ansi[0], length, nullptr, nullptr);
-        tree[ansi] = entry.second;
-    }
+    for (const auto& entry : SnapshotWideTree(Wide(root))) tree[Utf8Of(entry.first)] = entry.second;
     return tree;
 }
 
@@ -136,27 +129,27 @@ RegistryKeyGuard::~RegistryKeyGuard() { DeleteRegistryTree(root_, subKey_, view_
 void DeleteRegistryTree(HKEY root, const std::string& subKey, REGSAM view)
 {
     HKEY key;
-    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ | KEY_WRITE | view, &key) != ERROR_SUCCESS) return;
+    if (RegOpenKeyExW(root, Wide(subKey).c_str(), 0, KEY_READ | KEY_WRITE | view, &key) != ERROR_SUCCESS) return;
     std::vector<std::string> children;
-    char name[256];
+    wchar_t name[256];
     for (DWORD i = 0;; ++i) {
-        DWORD length = sizeof name;
-        if (RegEnumKeyExA(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-        children.push_back(name);
+        DWORD length = 256;
+        if (RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        children.push_back(Utf8Of(name));
     }
     RegCloseKey(key);
     for (const std::string& child : children) DeleteRegistryTree(root, subKey + "\\" + child, view);
-    RegDeleteKeyExA(root, subKey.c_str(), view, 0);
+    RegDeleteKeyExW(root, Wide(subKey).c_str(), view, 0);
 }
 
 void SetRegistryRaw(HKEY root, const std::string& subKey, const std::string& value, DWORD type,
                     const std::string& bytes, REGSAM view)
 {
     HKEY key;
-    if (RegCreateKeyExA(root, subKey.c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &key, nullptr) !=
+    if (RegCreateKeyExW(root, Wide(subKey).c_str(), 0, nullptr, 0, KEY_WRITE | view, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         return;
-    RegSetValueExA(key, value.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+    RegSetValueExW(key, Wide(value).c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                    static_cast<DWORD>(bytes.size()));
     RegCloseKey(key);
 }
@@ -164,7 +157,10 @@ void SetRegistryRaw(HKEY root, const std::string& subKey, const std::string& val
 void SetRegistryString(HKEY root, const std::string& subKey, const std::string& value, const std::string& data,
                        DWORD type, REGSAM view)
 {
-    SetRegistryRaw(root, subKey, value, type, data + std::string(1, '\0'), view);
+    // As the system stores a text: UTF-16 with its final zero.
+    const std::wstring wide = Wide(data);
+    SetRegistryRaw(root, subKey, value, type,
+                   std::string(reinterpret_cast<const char*>(wide.c_str()), (wide.size() + 1) * sizeof(wchar_t)), view);
 }
 
 void SetRegistryDword(HKEY root, const std::string& subKey, const std::string& value, DWORD data, REGSAM view)
@@ -177,13 +173,13 @@ bool GetRegistryRaw(HKEY root, const std::string& subKey, const std::string& val
                     std::string* data, REGSAM view)
 {
     HKEY key;
-    if (RegOpenKeyExA(root, subKey.c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root, Wide(subKey).c_str(), 0, KEY_READ | view, &key) != ERROR_SUCCESS) return false;
     DWORD size = 0;
     DWORD kind = 0;
-    bool found = RegQueryValueExA(key, value.c_str(), nullptr, &kind, nullptr, &size) == ERROR_SUCCESS;
+    bool found = RegQueryValueExW(key, Wide(value).c_str(), nullptr, &kind, nullptr, &size) == ERROR_SUCCESS;
     if (found) {
         std::string bytes(size, '\0');
-        found = RegQueryValueExA(key, value.c_str(), nullptr, &kind, reinterpret_cast<BYTE*>(&bytes[0]), &size) ==
+        found = RegQueryValueExW(key, Wide(value).c_str(), nullptr, &kind, reinterpret_cast<BYTE*>(&bytes[0]), &size) ==
                 ERROR_SUCCESS;
         bytes.resize(size);
         if (type) *type = kind;
@@ -197,7 +193,7 @@ int RunToEnd(const std::string& commandLine, DWORD timeoutMs) { return RunToEnd(
 
 int RunToEnd(const std::string& commandLine, DWORD timeoutMs, HANDLE standardError)
 {
-    STARTUPINFOA startup = {};
+    STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
     if (standardError) {
         startup.dwFlags = STARTF_USESTDHANDLES;
@@ -206,9 +202,10 @@ int RunToEnd(const std::string& commandLine, DWORD timeoutMs, HANDLE standardErr
         startup.hStdError = standardError;
     }
     PROCESS_INFORMATION process = {};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, standardError != nullptr, 0, nullptr, nullptr, &startup,
+    std::wstring wide = Wide(commandLine);
+    std::vector<wchar_t> line(wide.begin(), wide.end());
+    line.push_back(L'\0');
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, standardError != nullptr, 0, nullptr, nullptr, &startup,
                         &process))
         return -1;
     DWORD code = static_cast<DWORD>(-1);
@@ -226,24 +223,24 @@ int RunToEnd(const std::string& commandLine, DWORD timeoutMs, HANDLE standardErr
 std::vector<std::string> ListedFolders(const std::string& folder)
 {
     std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &found);
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(Wide(folder + "\\*.*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return names;
     do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != '.')
-            names.push_back(found.cFileName);
-    } while (FindNextFileA(search, &found));
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && found.cFileName[0] != L'.')
+            names.push_back(Utf8Of(found.cFileName));
+    } while (FindNextFileW(search, &found));
     FindClose(search);
     return names;
 }
 
 std::string SystemText(DWORD error)
 {
-    char* buffer = nullptr;
-    FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+    wchar_t* buffer = nullptr;
+    FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
                        FORMAT_MESSAGE_MAX_WIDTH_MASK,
-                   nullptr, error, 0, reinterpret_cast<char*>(&buffer), 0, nullptr);
-    std::string text = buffer ? buffer : "";
+                   nullptr, error, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::string text = buffer ? Utf8Of(buffer) : "";
     if (buffer) LocalFree(buffer);
     while (!text.empty() && (text.back() == ' ' || text.back() == '\r' || text.back() == '\n')) text.pop_back();
     return text;

@@ -1,5 +1,6 @@
 // Helpers shared by the test executables: paths of the built programs, scratch folders and
-// file trees in the private Wine prefix, registry keys that clean up after themselves.
+// file trees in the private Wine prefix, registry keys that clean up after themselves. Texts are
+// UTF-8, as the sources are; the helpers hand them to the system's wide functions.
 #pragma once
 #include <windows.h>
 #include <map>

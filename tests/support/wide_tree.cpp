@@ -1,12 +1,12 @@
 #include "wide_tree.h"
 #include <vector>
 
-std::wstring Wide(const std::string& ansi)
+std::wstring Wide(const std::string& utf8)
 {
-    if (ansi.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
+    if (utf8.empty()) return std::wstring();
+    int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
     std::wstring wide(size_t(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), &wide[0], length);
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), &wide[0], length);
     return wide;
 }
 
@@ -16,6 +16,16 @@ std::string Utf8Of(const std::wstring& wide)
     int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
     std::string bytes(size_t(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), int(wide.size()), &bytes[0], length, nullptr, nullptr);
+    return bytes;
+}
+
+std::string GbkOf(const std::string& utf8)
+{
+    const std::wstring wide = Wide(utf8);
+    if (wide.empty()) return std::string();
+    int length = WideCharToMultiByte(936, 0, wide.data(), int(wide.size()), nullptr, 0, nullptr, nullptr);
+    std::string bytes(size_t(length), '\0');
+    WideCharToMultiByte(936, 0, wide.data(), int(wide.size()), &bytes[0], length, nullptr, nullptr);
     return bytes;
 }
 

@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
-std::wstring Wide(const std::string& ansi);       // from the ANSI code page
+std::wstring Wide(const std::string& utf8);       // the tests' texts are UTF-8, as their sources
 std::string Utf8Of(const std::wstring& wide);     // for readable test output
+// The GBK bytes of a text (UTF-8 in the source), as Chinese Windows writes names in a zip unflagged.
+std::string GbkOf(const std::string& utf8);
 std::wstring LongForm(const std::wstring& path);  // "\\?\" in front of a full path
 
 // Builds a tree below root: a name ending in "\" is a folder, anything else a file with that content.

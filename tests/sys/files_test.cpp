@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <vector>
+#include "sys/sys_file_io.h"
 #include "sys/sys_files.h"
+#include "sys/sys_find.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 
 namespace {
 
@@ -11,14 +14,16 @@ std::vector<Text> Items(const TextList& list) { return list.items; }
 // Runs the probe with an output file of its own and returns what it wrote.
 std::string RunProbe(const std::string& commandLine, const std::string& outputPath, int* exitCode = nullptr)
 {
-    DeleteFileA(outputPath.c_str());
-    SetEnvironmentVariableA("BV_PROBE_OUT", outputPath.c_str());
+    DeleteFileW(Wide(outputPath).c_str());
+    SetEnvironmentVariableW(L"BV_PROBE_OUT", Wide(outputPath).c_str());
     int code = RunToEnd(commandLine);
-    SetEnvironmentVariableA("BV_PROBE_OUT", nullptr);
+    SetEnvironmentVariableW(L"BV_PROBE_OUT", nullptr);
     if (exitCode) *exitCode = code;
     return ReadFileBytes(outputPath);
 }
 
+// Split as the system splits a command line (CommandLineToArgvW): "2n backslashes and a quote give n
+// backslashes and begin or end a quoted part; 2n+1 give n and a literal quote".
 TEST(SysCommandLine, SplitsRawCommandLines)
 {
     struct Case {
@@ -26,20 +31,21 @@ TEST(SysCommandLine, SplitsRawCommandLines)
         Text line;
         std::vector<Text> expected;
     } cases[] = {
-        {"quoted program, quoted argument with blanks", "\"C:\\Program Files\\bv.exe\" \"D:\\my backups\\a.qq\"",
-         {"D:\\my backups\\a.qq"}},
-        {"quoted program, no argument", "\"C:\\Program Files\\bv.exe\"", {}},
-        {"unquoted program, several spaces", "C:\\bv.exe    a.qq   b", {"a.qq", "b"}},
-        {"unquoted program alone", "C:\\bv.exe", {}},
-        {"unquoted program, trailing spaces", "C:\\bv.exe   ", {}},
-        {"empty quotes", "bv.exe \"\" x", {"", "x"}},
-        {"quote ends a plain argument", "bv.exe ab\"c d\"e", {"ab", "c d", "e"}},
-        {"unclosed quote runs to the end", "bv.exe \"a b", {"a b"}},
-        {"backslash is ordinary", "bv.exe \"C:\\dir\\\\\" x\\\"y", {"C:\\dir\\\\", "x\\", "y"}},
-        {"control bytes separate", "bv.exe a\tb", {"a", "b"}},
-        {"GBK bytes", "bv.exe 备份\\\x81\x5C.qq \"数据 文件\"", {"备份\\\x81\x5C.qq", "数据 文件"}},
-        {"quoted program directly followed", "\"bv.exe\"x y", {"x", "y"}},
-        {"empty line", "", {}},
+        {"quoted program, quoted argument with blanks", L"\"C:\\Program Files\\bv.exe\" \"D:\\my backups\\a.qq\"",
+         {L"D:\\my backups\\a.qq"}},
+        {"quoted program, no argument", L"\"C:\\Program Files\\bv.exe\"", {}},
+        {"unquoted program, several spaces", L"C:\\bv.exe    a.qq   b", {L"a.qq", L"b"}},
+        {"unquoted program alone", L"C:\\bv.exe", {}},
+        {"unquoted program, trailing spaces", L"C:\\bv.exe   ", {}},
+        {"empty quotes", L"bv.exe \"\" x", {L"", L"x"}},
+        {"quotes inside an argument only group", L"bv.exe ab\"c d\"e", {L"abc de"}},
+        {"unclosed quote runs to the end", L"bv.exe \"a b", {L"a b"}},
+        {"backslashes before a quote", L"bv.exe \"C:\\dir\\\\\" x\\\"y", {L"C:\\dir\\", L"x\"y"}},
+        {"backslashes elsewhere are ordinary", L"bv.exe C:\\a\\\\b", {L"C:\\a\\\\b"}},
+        {"tabs separate", L"bv.exe a\tb", {L"a", L"b"}},
+        {"any script", L"bv.exe 备份\\백업📦.qq \"数据 Zoë\"", {L"备份\\백업📦.qq", L"数据 Zoë"}},
+        {"quoted program directly followed", L"\"bv.exe\"x y", {L"x", L"y"}},
+        {"empty line", L"", {}},
     };
     for (const Case& c : cases) EXPECT_EQ(Items(SplitCommandLine(c.line)), c.expected) << c.name;
 }
@@ -47,7 +53,7 @@ TEST(SysCommandLine, SplitsRawCommandLines)
 TEST(SysCommandLine, ProgramGetsItsRawCommandLine)
 {
     ScratchDir dir("sys-args");
-    CopyFileA(BinPath("sys_probe.exe").c_str(), (dir / "sys_probe.exe").c_str(), FALSE);
+    CopyFileW(Wide(BinPath("sys_probe.exe")).c_str(), Wide(dir / "sys_probe.exe").c_str(), FALSE);
     struct Case {
         const char* name;
         std::string arguments;
@@ -56,6 +62,7 @@ TEST(SysCommandLine, ProgramGetsItsRawCommandLine)
         {"quoted argument with blanks", " args \"C:\\my backups\\a.qq\"", "[args]\n[C:\\my backups\\a.qq]\n"},
         {"several spaces", "    args   x", "[args]\n[x]\n"},
         {"empty quotes", " args \"\" x", "[args]\n[]\n[x]\n"},
+        {"a name no code page holds", " args \"D:\\백업 📦\\Zoë.qq\"", "[args]\n[D:\\백업 📦\\Zoë.qq]\n"},
     };
     for (const Case& c : cases) {
         std::string quoted = "\"" + (dir / "sys_probe.exe") + "\"" + c.arguments;
@@ -69,114 +76,98 @@ TEST(SysPaths, RunDirectoryOfAProgramInAFolderAndInADriveRoot)
 {
     ScratchDir dir("sys-paths");
     std::string inFolder = dir / "sys_probe.exe";
-    ASSERT_TRUE(CopyFileA(BinPath("sys_probe.exe").c_str(), inFolder.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Wide(BinPath("sys_probe.exe")).c_str(), Wide(inFolder).c_str(), FALSE));
     EXPECT_EQ(RunProbe("\"" + inFolder + "\" paths", dir / "out.txt"),
               dir.path() + "\nsys_probe.exe\n" + dir.path() + "\n");
 
     std::string rootName = "bv_sys_probe_" + std::to_string(GetCurrentProcessId()) + ".exe";
     std::string inRoot = "C:\\" + rootName;
-    ASSERT_TRUE(CopyFileA(BinPath("sys_probe.exe").c_str(), inRoot.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Wide(BinPath("sys_probe.exe")).c_str(), Wide(inRoot).c_str(), FALSE));
     std::string written = RunProbe(inRoot + " paths", dir / "out.txt");
-    DeleteFileA(inRoot.c_str());
+    DeleteFileW(Wide(inRoot).c_str());
     EXPECT_EQ(written, "C:\n" + rootName + "\nC:\\\n");
 }
 
 TEST(SysPaths, SpecialFoldersEndWithOneBackslash)
 {
-    ScratchDir dir("sys-temp");
-    char saved[MAX_PATH] = {};
-    GetEnvironmentVariableA("TMP", saved, MAX_PATH);
+    ScratchDir dir("sys-temp 临时");
+    wchar_t saved[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"TMP", saved, MAX_PATH);
     for (const std::string& tmp : {dir.path(), dir.path() + "\\"}) {
-        SetEnvironmentVariableA("TMP", tmp.c_str());
-        EXPECT_EQ(GetSpecialFolder(TemporaryFolder), dir.path() + "\\") << tmp;
+        SetEnvironmentVariableW(L"TMP", Wide(tmp).c_str());
+        EXPECT_EQ(GetSpecialFolder(TemporaryFolder), Wide(dir.path() + "\\")) << tmp;
     }
-    SetEnvironmentVariableA("TMP", saved[0] ? saved : nullptr);
+    SetEnvironmentVariableW(L"TMP", saved[0] ? saved : nullptr);
 
-    Text documents = GetSpecialFolder(DocumentsFolder);
+    SysStatus found;
+    Text documents = GetSpecialFolder(DocumentsFolder, &found);
+    EXPECT_TRUE(found);
     ASSERT_GE(documents.size(), 4u);
-    EXPECT_EQ(documents.back(), '\\');
-    EXPECT_NE(documents[documents.size() - 2], '\\');
-    EXPECT_TRUE(IsFolder(documents.substr(0, documents.size() - 1)));
-    EXPECT_EQ(GetSpecialFolder(5), "");
+    EXPECT_EQ(documents.back(), L'\\');
+    EXPECT_NE(documents[documents.size() - 2], L'\\');
+    EXPECT_TRUE(IsFolder(Utf8Of(documents.substr(0, documents.size() - 1))));
+    EXPECT_EQ(GetSpecialFolder(5, &found), L"");
+    EXPECT_FALSE(found);
 }
 
-TEST(SysFiles, FolderSearchWithMask16YieldsOnlyFolders)
+TEST(SysFiles, FolderSearchListsEveryEntryButTheDotNames)
 {
     ScratchDir dir("sys-find");
-    MakeTree(dir.path(), {{"a.txt", "x"}, {"one\\", ""}, {"two\\", ""}, {"hidden\\", ""}, {"b.dat", "y"}});
-    SetFileAttributesA((dir / "hidden").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY);
-    SearchState state;
-    std::vector<Text> names;
-    for (Text name = FindFirstMatch(dir / "*.*", 16, state); !name.empty(); name = FindFirstMatch("", 16, state))
-        names.push_back(name);
-    EXPECT_EQ(state.handle, nullptr);
-    EXPECT_EQ(FindFirstMatch("", 16, state), "");
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<Text>{".", "..", "hidden", "one", "two"}));
-
-    // Only files share a bit with the archive mask; a new pattern closes the open search first.
-    SetFileAttributesA((dir / "a.txt").c_str(), FILE_ATTRIBUTE_ARCHIVE);
-    SetFileAttributesA((dir / "b.dat").c_str(), FILE_ATTRIBUTE_ARCHIVE);
-    Text first = FindFirstMatch(dir / "*.*", FILE_ATTRIBUTE_ARCHIVE, state);
-    EXPECT_TRUE(first == "a.txt" || first == "b.dat") << first;
-    EXPECT_EQ(FindFirstMatch(dir / "*.none", 16, state), "");
-    EXPECT_EQ(state.handle, nullptr);
-    FindMatchClose(state);
+    MakeTree(dir.path(), {{"a.txt", "x"}, {"one\\", ""}, {"два\\", ""}, {"hidden\\", ""}, {"b.dat", "y"}});
+    SetFileAttributesW(Wide(dir / "hidden").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY);
+    std::vector<FoundEntry> entries;
+    ASSERT_TRUE(ListFolder(Wide(dir.path()), &entries));
+    std::vector<std::wstring> folders, files;
+    for (const FoundEntry& entry : entries) (entry.IsFolder() ? folders : files).push_back(entry.name);
+    std::sort(folders.begin(), folders.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(folders, (std::vector<std::wstring>{L"hidden", L"one", L"два"}));
+    EXPECT_EQ(files, (std::vector<std::wstring>{L"a.txt", L"b.dat"}));
+    // A folder that is not there is a failure with the system's reason, not an empty listing.
+    EXPECT_FALSE(ListFolder(Wide(dir / "missing"), &entries));
 }
 
-TEST(SysFiles, ExistenceRenameWriteAndAttributes)
+TEST(SysFiles, NewFileBytesAndAttributes)
 {
     ScratchDir dir("sys-files");
-    MakeTree(dir.path(), {{"sub\\", ""}, {"old.txt", "old"}, {"taken.txt", "taken"}});
-    EXPECT_TRUE(FileExists(dir / "sub"));
-    EXPECT_TRUE(FileExists(dir / "*.txt"));
-    EXPECT_FALSE(FileExists(dir / "missing.txt"));
-
-    RenameFile(dir / "old.txt", dir / "taken.txt");
-    EXPECT_EQ(ReadFileBytes(dir / "old.txt"), "old");
-    EXPECT_EQ(ReadFileBytes(dir / "taken.txt"), "taken");
-    RenameFile(dir / "old.txt", dir / "sub\\moved.txt");
-    EXPECT_FALSE(PathExists(dir / "old.txt"));
-    EXPECT_EQ(ReadFileBytes(dir / "sub\\moved.txt"), "old");
-
-    const unsigned char first[] = {'a', 0, 'b'};
-    const unsigned char second[] = {'c'};
-    WriteBytesToFile(dir / "taken.txt", {ByteBlock{first, sizeof first}, ByteBlock{nullptr, 0}, ByteBlock{second, 1}});
+    MakeTree(dir.path(), {{"taken.txt", "taken"}});
+    const WidePath path = FullPathOf(Wide(dir / "taken.txt"));
+    const unsigned char bytes[] = {'a', 0, 'b', 'c'};
+    ASSERT_TRUE(WriteNewFile(path, ByteBlock{bytes, sizeof bytes}));
     EXPECT_EQ(ReadFileBytes(dir / "taken.txt"), std::string("a\0bc", 4));
 
     // The hidden bit replaces the others: read-only goes.
-    SetFileAttributesA((dir / "taken.txt").c_str(), FILE_ATTRIBUTE_READONLY);
-    ChangeFileAttributes(dir / "taken.txt", FILE_ATTRIBUTE_HIDDEN);
-    DWORD attributes = GetFileAttributesA((dir / "taken.txt").c_str());
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY);
+    ASSERT_TRUE(SetAttributes(path, kHiddenAttribute));
+    DWORD attributes = GetFileAttributesW(path.c_str());
     EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN);
     EXPECT_FALSE(attributes & FILE_ATTRIBUTE_READONLY);
-
-    RemoveFile(dir / "taken.txt");
-    EXPECT_FALSE(PathExists(dir / "taken.txt"));
+    EXPECT_FALSE(WriteNewFile(FullPathOf(Wide(dir / "missing\\x.txt")), ByteBlock{bytes, 1}));
 }
 
 TEST(SysPrograms, RunProgramWaitsForTheChild)
 {
-    ScratchDir dir("sys-run");
+    ScratchDir dir("sys-run 运行");
     std::string marker = dir / "out.txt";
-    SetEnvironmentVariableA("BV_PROBE_OUT", marker.c_str());
-    RunResult result = RunProgram("\"" + BinPath("sys_probe.exe") + "\" paths", true);
-    EXPECT_TRUE(result.started);
+    SetEnvironmentVariableW(L"BV_PROBE_OUT", Wide(marker).c_str());
+    ProgramRun result = RunProgram(JoinTexts(L"\"", Wide(BinPath("sys_probe.exe")), L"\" paths"), true);
+    EXPECT_TRUE(result.Started());
     // Written by the child before it ended, so present the moment RunProgram returns.
     EXPECT_FALSE(ReadFileBytes(marker).empty());
 
-    result = RunProgram("\"" + BinPath("sys_probe.exe") + "\" exit 5 300", true);
-    SetEnvironmentVariableA("BV_PROBE_OUT", nullptr);
-    EXPECT_TRUE(result.started);
+    result = RunProgram(JoinTexts(L"\"", Wide(BinPath("sys_probe.exe")), L"\" exit 5 300"), true);
+    SetEnvironmentVariableW(L"BV_PROBE_OUT", nullptr);
+    EXPECT_TRUE(result.Started());
     EXPECT_EQ(result.exitCode, 5u);
 }
 
-TEST(SysPrograms, MissingProgramIsNotStarted)
+TEST(SysPrograms, MissingProgramIsNotStartedAndSaysWhy)
 {
-    RunResult result = RunProgram("C:\\bvtest\\no such folder\\missing.exe /x", true);
-    EXPECT_FALSE(result.started);
-    result = RunProgram("", true);
-    EXPECT_FALSE(result.started);
+    ProgramRun result = RunProgram(L"C:\\bvtest\\no such folder\\missing.exe /x", true);
+    EXPECT_FALSE(result.Started());
+    EXPECT_NE(result.started.error, 0u);
+    result = RunProgram(L"", true);
+    EXPECT_FALSE(result.Started());
 }
 
 }  // namespace

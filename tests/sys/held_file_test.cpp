@@ -1,57 +1,63 @@
-// A held file: readable by others (the archiver), but nobody writes, renames or deletes it until
-// it is released; reads at any position, past 4 GiB too.
+// A file held for reading: readable by others (the archiver), but nobody writes, renames or deletes
+// it until the handle closes; reads at any position, past 4 GiB too.
 #include <gtest/gtest.h>
 #include "support/test_support.h"
-#include "sys/sys_held_file.h"
+#include "support/wide_tree.h"
+#include "sys/sys_file_io.h"
 
 namespace {
 
 TEST(HeldFile, OthersMayReadButNotWriteRenameOrDelete)
 {
-    ScratchDir dir("held");
+    ScratchDir dir("held 保存");
     const std::string path = dir / "12345.qq";
+    const std::wstring wide = Wide(path);
     WriteFileBytes(path, "backup bytes");
-    HeldFile held;
-    ASSERT_TRUE(HoldFile(path, &held));
-    EXPECT_EQ(held.size, 12u);
+    FileHandle held;
+    uint64_t size = 0;
+    ASSERT_TRUE(HoldForReading(FullPathOf(wide), &held, &size));
+    EXPECT_EQ(size, 12u);
 
-    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+    HANDLE writer = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                 nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_EQ(writer, INVALID_HANDLE_VALUE);
     if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
-    EXPECT_FALSE(DeleteFileA(path.c_str()));
-    EXPECT_FALSE(MoveFileA(path.c_str(), (dir / "other.qq").c_str()));
+    EXPECT_FALSE(DeleteFileW(wide.c_str()));
+    EXPECT_FALSE(MoveFileW(wide.c_str(), Wide(dir / "other.qq").c_str()));
     // The archiver opens it for reading, sharing reading only: that must go through.
-    HANDLE reader = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE reader = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(reader, INVALID_HANDLE_VALUE);
     if (reader != INVALID_HANDLE_VALUE) CloseHandle(reader);
     // The restore gives the archiver a second name of the file: it can be made, but not removed
     // before the file is released.
-    const std::string link = dir / "12345.zip";
-    EXPECT_TRUE(CreateHardLinkA(link.c_str(), path.c_str(), nullptr));
-    EXPECT_EQ(ReadFileBytes(link), "backup bytes");
-    EXPECT_FALSE(DeleteFileA(link.c_str()));
+    const std::wstring link = Wide(dir / "12345.zip");
+    EXPECT_TRUE(CreateHardLinkW(link.c_str(), wide.c_str(), nullptr));
+    EXPECT_EQ(ReadFileBytes(dir / "12345.zip"), "backup bytes");
+    EXPECT_FALSE(DeleteFileW(link.c_str()));
 
-    ReleaseHeldFile(held);
-    EXPECT_EQ(held.handle, nullptr);
-    EXPECT_TRUE(DeleteFileA(link.c_str()));
-    EXPECT_TRUE(DeleteFileA(path.c_str()));
-    ReleaseHeldFile(held);  // a second release does nothing
+    held.Close();
+    EXPECT_FALSE(held.IsOpen());
+    EXPECT_TRUE(DeleteFileW(link.c_str()));
+    EXPECT_TRUE(DeleteFileW(wide.c_str()));
+    held.Close();  // a second close does nothing
 }
 
 TEST(HeldFile, RefusesWhatCannotBeHeld)
 {
     ScratchDir dir("held");
-    HeldFile held;
-    EXPECT_FALSE(HoldFile(dir / "missing.qq", &held));
-    EXPECT_FALSE(HoldFile(dir.path(), &held));
+    FileHandle held;
+    uint64_t size = 0;
+    EXPECT_FALSE(HoldForReading(FullPathOf(Wide(dir / "missing.qq")), &held, &size));
+    EXPECT_FALSE(HoldForReading(FullPathOf(Wide(dir.path())), &held, &size));
     const std::string path = dir / "being-written.qq";
-    HANDLE writer = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_ALWAYS,
-                                0, nullptr);
+    HANDLE writer = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(HoldFile(path, &held));
+    SysStatus held2 = HoldForReading(FullPathOf(Wide(path)), &held, &size);
+    EXPECT_FALSE(held2);
+    EXPECT_NE(held2.error, 0u);
     CloseHandle(writer);
-    EXPECT_EQ(held.handle, nullptr);
+    EXPECT_FALSE(held.IsOpen());
 }
 
 TEST(HeldFile, ReadsExactlyWhatWasAskedAnywhereInTheFile)
@@ -59,7 +65,7 @@ TEST(HeldFile, ReadsExactlyWhatWasAskedAnywhereInTheFile)
     ScratchDir dir("held");
     const std::string path = dir / "sparse.qq";
     // A sparse file of a little over 4 GiB: bytes near the start and past the 4 GiB mark.
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(file, "near", 4, &written, nullptr);
@@ -69,18 +75,18 @@ TEST(HeldFile, ReadsExactlyWhatWasAskedAnywhereInTheFile)
     WriteFile(file, "far", 3, &written, nullptr);
     CloseHandle(file);
 
-    HeldFile held;
-    ASSERT_TRUE(HoldFile(path, &held));
-    EXPECT_EQ(held.size, 0x100000000ull + 10);
+    FileHandle held;
+    uint64_t size = 0;
+    ASSERT_TRUE(HoldForReading(FullPathOf(Wide(path)), &held, &size));
+    EXPECT_EQ(size, 0x100000000ull + 10);
     unsigned char bytes[4] = {};
-    ASSERT_TRUE(ReadHeldBytes(held, 0x100000000ull + 7, 3, bytes));
+    ASSERT_TRUE(ReadBytesAt(held, 0x100000000ull + 7, 3, bytes));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 3), "far");
-    ASSERT_TRUE(ReadHeldBytes(held, 0, 4, bytes));
+    ASSERT_TRUE(ReadBytesAt(held, 0, 4, bytes));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(bytes), 4), "near");
-    EXPECT_FALSE(ReadHeldBytes(held, held.size - 2, 3, bytes));
-    EXPECT_FALSE(ReadHeldBytes(held, held.size + 1, 0, bytes));
-    ReleaseHeldFile(held);
-    EXPECT_FALSE(ReadHeldBytes(held, 0, 1, bytes));
+    EXPECT_FALSE(ReadBytesAt(held, size - 2, 3, bytes));
+    held.Close();
+    EXPECT_FALSE(ReadBytesAt(held, 0, 1, bytes));
 }
 
 }  // namespace

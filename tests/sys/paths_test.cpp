@@ -4,25 +4,25 @@
 
 namespace {
 
-TEST(SysPaths, CutsAtTheLastBackslashOfItsOwn)
+TEST(SysPaths, CutsAtTheLastBackslash)
 {
     struct Case {
         Text path, folder, fileName, withoutExtension;
     } cases[] = {
-        {"E:\\Backup\\12345.qq", "E:\\Backup", "12345.qq", "E:\\Backup\\12345"},
-        {"E:\\Backup\\12345.old.qq", "E:\\Backup", "12345.old.qq", "E:\\Backup\\12345.old"},
-        {"E:\\my.backups\\12345", "E:\\my.backups", "12345", "E:\\my.backups\\12345"},
-        {"C:\\brinkvale.exe", "C:", "brinkvale.exe", "C:\\brinkvale"},
-        {"12345.qq", "", "12345.qq", "12345"},
-        {"E:\\Backup\\.qq", "E:\\Backup", ".qq", "E:\\Backup\\.qq"},
-        {".qq", "", ".qq", ".qq"},
-        {"", "", "", ""},
-        // B1 5C is one character whose second byte is 0x5C: never a separator.
-        {"E:\\\xB1\x5C.d\\\xB1\x5C", "E:\\\xB1\x5C.d", "\xB1\x5C", "E:\\\xB1\x5C.d\\\xB1\x5C"},
-        {"\xB1\x5C" "a.qq", "", "\xB1\x5C" "a.qq", "\xB1\x5C" "a"},
+        {L"E:\\Backup\\12345.qq", L"E:\\Backup", L"12345.qq", L"E:\\Backup\\12345"},
+        {L"E:\\Backup\\12345.old.qq", L"E:\\Backup", L"12345.old.qq", L"E:\\Backup\\12345.old"},
+        {L"E:\\my.backups\\12345", L"E:\\my.backups", L"12345", L"E:\\my.backups\\12345"},
+        {L"C:\\brinkvale.exe", L"C:", L"brinkvale.exe", L"C:\\brinkvale"},
+        {L"12345.qq", L"", L"12345.qq", L"12345"},
+        {L"E:\\Backup\\.qq", L"E:\\Backup", L".qq", L"E:\\Backup\\.qq"},
+        {L".qq", L"", L".qq", L".qq"},
+        {L"", L"", L"", L""},
+        // 匿 (U+533F) and 屜 (U+5C5C) hold the byte 0x5C in their code units: never a separator.
+        {L"E:\\屜.d\\匿屜", L"E:\\屜.d", L"匿屜", L"E:\\屜.d\\匿屜"},
+        {L"E:\\백업 📦\\12345.qq", L"E:\\백업 📦", L"12345.qq", L"E:\\백업 📦\\12345"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(testing::PrintToString(c.path));
         EXPECT_EQ(FolderPart(c.path), c.folder);
         EXPECT_EQ(FileNamePart(c.path), c.fileName);
         EXPECT_EQ(WithoutExtension(c.path), c.withoutExtension);
@@ -31,10 +31,10 @@ TEST(SysPaths, CutsAtTheLastBackslashOfItsOwn)
 
 TEST(SysPaths, ExpandsEnvironmentVariables)
 {
-    SetEnvironmentVariableA("BV_PATHS_TEST", "C:\\\xCA\xD5\xB2\xD8");
-    EXPECT_EQ(ExpandEnvironmentText("%BV_PATHS_TEST%\\a"), "C:\\\xCA\xD5\xB2\xD8\\a");
-    EXPECT_EQ(ExpandEnvironmentText("no variables"), "no variables");
-    EXPECT_EQ(ExpandEnvironmentText("%BV_NOT_SET_ANYWHERE%"), "%BV_NOT_SET_ANYWHERE%");
+    SetEnvironmentVariableW(L"BV_PATHS_TEST", L"C:\\收藏 Zoë");
+    EXPECT_EQ(ExpandEnvironmentText(L"%BV_PATHS_TEST%\\a"), L"C:\\收藏 Zoë\\a");
+    EXPECT_EQ(ExpandEnvironmentText(L"no variables"), L"no variables");
+    EXPECT_EQ(ExpandEnvironmentText(L"%BV_NOT_SET_ANYWHERE%"), L"%BV_NOT_SET_ANYWHERE%");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include "driver/driver.h"
 #include "support/test_support.h"
+#include "support/wide_tree.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(SysProbe, EndProgramRunsTheExitCallbackOnce)
     CloseProgram(program_);
 
     // A callback that ends the program itself is not run a second time.
-    DeleteFileA(Output().c_str());
+    DeleteFileW(Wide(Output()).c_str());
     Start("exit-callback-reenter");
     ASSERT_TRUE(WaitForExit(program_, kBoxWait, &code));
     EXPECT_EQ(code, 9u);
@@ -185,12 +186,12 @@ TEST_F(SysProbe, PlantedSystemLibrariesAreNotLoaded)
     std::string probe = dir_ / nativeName;
     std::string plant = BinDir() + "\\sys_plant\\bv_plant.dll";
     std::string marker = dir_ / "loaded.txt";
-    ASSERT_TRUE(CopyFileA(BinPath("sys_probe.exe").c_str(), probe.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileW(Wide(BinPath("sys_probe.exe")).c_str(), Wide(probe).c_str(), FALSE));
     for (const char* name : {"shell32.dll", "kernel32.dll", "mpr.dll", "bv_marker.dll"}) {
-        ASSERT_TRUE(CopyFileA(plant.c_str(), (dir_ / name).c_str(), FALSE)) << name;
+        ASSERT_TRUE(CopyFileW(Wide(plant).c_str(), Wide((dir_ / name)).c_str(), FALSE)) << name;
     }
     auto run = [&](const std::string& arguments) {
-        DeleteFileA(marker.c_str());
+        DeleteFileW(Wide(marker).c_str());
         Start(arguments, probe);
         DWORD code = ExitCode();
         CloseProgram(program_);

@@ -4,38 +4,39 @@
 
 namespace {
 
-// A GBK character whose second byte is 0x5C, the backslash.
-const Text kBackslashTrail = "\x81\x5C";
-
 std::vector<Text> Items(const TextList& list) { return list.items; }
 
-TEST(SysText, CutsAtByteCounts)
+// U+5C5E has the byte 0x5C, the backslash, in its UTF-16 form; 😀 is a surrogate pair.
+const Text kHighBackslashByte = L"\u5C5E";
+const Text kEmoji = L"\U0001F600";
+
+TEST(SysText, CutsAtUtf16Units)
 {
     struct Case {
         const char* name;
         Text result;
         Text expected;
     } cases[] = {
-        {"left -2", LeftText("abc", -2), ""},
-        {"left 0", LeftText("abc", 0), ""},
-        {"left past end", LeftText("abc", 9), "abc"},
-        {"left splits a character", LeftText("中a", 1), "\xD6"},
-        {"right -2", RightText("abc", -2), ""},
-        {"right 2", RightText("abc", 2), "bc"},
-        {"right past end", RightText("abc", 9), "abc"},
-        {"mid -2", MidText("abc", 1, -2), ""},
-        {"mid start 0", MidText("abc", 0, 2), ""},
-        {"mid start past end", MidText("abc", 4, 1), ""},
-        {"mid last byte", MidText("abc", 3, 1), "c"},
-        {"mid count past end", MidText("abcdef", 4, 10), "def"},
-        {"mid of empty", MidText("", 1, 1), ""},
+        {"left -2", LeftText(L"abc", -2), L""},
+        {"left 0", LeftText(L"abc", 0), L""},
+        {"left past end", LeftText(L"abc", 9), L"abc"},
+        {"left takes whole characters of the basic plane", LeftText(L"中a", 1), L"中"},
+        {"right -2", RightText(L"abc", -2), L""},
+        {"right 2", RightText(L"abc", 2), L"bc"},
+        {"right past end", RightText(L"abc", 9), L"abc"},
+        {"mid -2", MidText(L"abc", 1, -2), L""},
+        {"mid start 0", MidText(L"abc", 0, 2), L""},
+        {"mid start past end", MidText(L"abc", 4, 1), L""},
+        {"mid last unit", MidText(L"abc", 3, 1), L"c"},
+        {"mid count past end", MidText(L"abcdef", 4, 10), L"def"},
+        {"mid of empty", MidText(L"", 1, 1), L""},
+        {"mid counts a surrogate pair as two", MidText(JoinTexts(kEmoji, L"x"), 3, 1), L"x"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
 }
 
-TEST(SysText, FindsByCharacterAfterTheFirstByte)
+TEST(SysText, FindsFromTheStartPosition)
 {
-    const Text slashTrail = JoinTexts("a", kBackslashTrail, "b");
     struct Case {
         const char* name;
         Text text;
@@ -43,22 +44,21 @@ TEST(SysText, FindsByCharacterAfterTheFirstByte)
         int start;
         int expected;
     } cases[] = {
-        {"trailing backslash at length", "C:\\dir\\", "\\", 7, 7},
-        {"no trailing backslash", "C:\\dir", "\\", 6, -1},
-        {"empty text", "", "\\", 0, -1},
-        {"start below 1 is 1", "a\\b", "\\", -5, 2},
-        {"start past end", "abc", "c", 4, -1},
-        {"second byte is not a backslash from 1", slashTrail, "\\", 1, -1},
-        {"second byte found when started on it", slashTrail, "\\", 3, 3},
-        {"first match at or after start", "a.b.c", ".", 3, 4},
-        {"longer wanted text", "xxabab", "ab", 1, 3},
-        {"wanted longer than rest", "ab", "abc", 1, -1},
-        {"lead byte at the very end", "a\xD6", "z", 2, -1},
+        {"trailing backslash at length", L"C:\\dir\\", L"\\", 7, 7},
+        {"no trailing backslash", L"C:\\dir", L"\\", 6, -1},
+        {"empty text", L"", L"\\", 0, -1},
+        {"start below 1 is 1", L"a\\b", L"\\", -5, 2},
+        {"start past end", L"abc", L"c", 4, -1},
+        {"a character holding the byte 0x5C is no backslash", JoinTexts(L"a", kHighBackslashByte, L"b"), L"\\", 1, -1},
+        {"first match at or after start", L"a.b.c", L".", 3, 4},
+        {"longer wanted text", L"xxabab", L"ab", 1, 3},
+        {"wanted longer than rest", L"ab", L"abc", 1, -1},
+        {"after a surrogate pair", JoinTexts(kEmoji, L"\\"), L"\\", 1, 3},
     };
     for (const Case& c : cases) EXPECT_EQ(FindText(c.text, c.wanted, c.start), c.expected) << c.name;
 }
 
-TEST(SysText, FindsTheLastMatchOnCharacterBoundaries)
+TEST(SysText, FindsTheLastMatch)
 {
     struct Case {
         const char* name;
@@ -66,43 +66,40 @@ TEST(SysText, FindsTheLastMatchOnCharacterBoundaries)
         Text wanted;
         int expected;
     } cases[] = {
-        {"last dot", "C:\\a.b\\c.txt", ".", 9},
-        {"dot only in a folder name", "C:\\a.b\\file", ".", 5},
-        {"no dot", "C:\\a\\file", ".", -1},
-        {"overlapping matches count", "aaa", "aa", 2},
-        {"backslash as second byte skipped", JoinTexts("x\\", kBackslashTrail), "\\", 2},
-        {"empty text", "", ".", -1},
+        {"last dot", L"C:\\a.b\\c.txt", L".", 9},
+        {"dot only in a folder name", L"C:\\a.b\\file", L".", 5},
+        {"no dot", L"C:\\a\\file", L".", -1},
+        {"overlapping matches count", L"aaa", L"aa", 2},
+        {"Chinese folder", L"C:\\用户数据\\QQ", L"\\", 8},
+        {"empty text", L"", L".", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(FindTextReverse(c.text, c.wanted), c.expected) << c.name;
 }
 
 TEST(SysText, LowersAsciiCapitalsOnly)
 {
-    EXPECT_EQ(LowerText("QQ.exe"), "qq.exe");
-    EXPECT_EQ(LowerText("QQ.EXE"), "qq.exe");
-    // 0x81 0x41: the second byte is an "A" and stays one.
-    EXPECT_EQ(LowerText("\x81\x41Z"), "\x81\x41z");
-    EXPECT_EQ(LowerText("\xC0"), "\xC0");
+    EXPECT_EQ(LowerText(L"QQ.exe"), L"qq.exe");
+    EXPECT_EQ(LowerText(L"QQ.EXE"), L"qq.exe");
+    // Letters beyond ASCII stay as they are: the program compares its own ASCII names this way.
+    EXPECT_EQ(LowerText(L"ÀZ"), L"Àz");
+    EXPECT_EQ(LowerText(L"中A"), L"中a");
 }
 
-TEST(SysText, TrimsAsciiAndFullWidthSpaces)
+TEST(SysText, TrimsAsciiAndIdeographicSpaces)
 {
-    const Text wide = "\xA1\xA1";
+    const Text wide = L"\u3000";
     struct Case {
         const char* name;
         Text text;
         Text expected;
     } cases[] = {
-        {"ascii both ends", "  ab c  ", "ab c"},
-        {"full-width both ends", JoinTexts(wide, "x", wide, " "), "x"},
-        {"only spaces", JoinTexts(" ", wide, " ", wide), ""},
-        {"tabs stay", "\tab\t", "\tab\t"},
-        {"line ends stay", " ab\r\n", "ab\r\n"},
-        // The walk pairs B0 A1, then A1 A1 is a full-width space.
-        {"full-width space after a character", "\xB0\xA1\xA1\xA1", "\xB0\xA1"},
-        // x, A1 A1, then a lone lead byte: the last two bytes are not a space of their own.
-        {"second byte not taken for a space", "x\xA1\xA1\xA1", "x\xA1\xA1\xA1"},
-        {"empty", "", ""},
+        {"ascii both ends", L"  ab c  ", L"ab c"},
+        {"ideographic both ends", JoinTexts(wide, L"x", wide, L" "), L"x"},
+        {"only spaces", JoinTexts(L" ", wide, L" ", wide), L""},
+        {"tabs stay", L"\tab\t", L"\tab\t"},
+        {"line ends stay", L" ab\r\n", L"ab\r\n"},
+        {"inner spaces stay", JoinTexts(L"a", wide, L"b"), JoinTexts(L"a", wide, L"b")},
+        {"empty", L"", L""},
     };
     for (const Case& c : cases) EXPECT_EQ(TrimText(c.text), c.expected) << c.name;
 }
@@ -114,24 +111,24 @@ TEST(SysText, SplitsAtSeparator)
         Text text;
         std::vector<Text> expected;
     } cases[] = {
-        {"adjacent and trailing", "a||b|", {"a", "", "b"}},
-        {"single piece", "qq", {"qq"}},
-        {"empty text", "", {}},
-        {"leading separator", "|a", {"", "a"}},
-        {"only a separator", "|", {""}},
-        // 0x81 0x7C: the second byte is "|" and does not split.
-        {"second byte is not a separator", "\x81\x7C|x", {"\x81\x7C", "x"}},
+        {"adjacent and trailing", L"a||b|", {L"a", L"", L"b"}},
+        {"single piece", L"qq", {L"qq"}},
+        {"empty text", L"", {}},
+        {"leading separator", L"|a", {L"", L"a"}},
+        {"only a separator", L"|", {L""}},
+        // U+7C00 holds the byte of "|" and does not split.
+        {"a character holding the separator's byte", L"\u7C00|x", {L"\u7C00", L"x"}},
     };
-    for (const Case& c : cases) EXPECT_EQ(Items(SplitText(c.text, "|")), c.expected) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(Items(SplitText(c.text, L"|")), c.expected) << c.name;
 }
 
-TEST(SysText, BytesUpToTheFirstZero)
+TEST(SysText, CharactersUpToTheFirstZero)
 {
-    char full[256];
-    for (char& c : full) c = 'x';
-    EXPECT_EQ(TextLength(BytesToText(full)), 256);
-    char named[256] = "QQ.exe";
-    EXPECT_EQ(BytesToText(named), "QQ.exe");
+    wchar_t full[256];
+    for (wchar_t& c : full) c = L'x';
+    EXPECT_EQ(TextLength(TextOfChars(full)), 256);
+    wchar_t named[256] = L"QQ.exe";
+    EXPECT_EQ(TextOfChars(named), L"QQ.exe");
     unsigned char data[] = {1, 0, 2};
     EXPECT_EQ(ByteCount(ByteBlock{data, sizeof data}), 3u);
     EXPECT_EQ(ByteCount(ByteBlock{nullptr, 5}), 0u);
@@ -139,24 +136,25 @@ TEST(SysText, BytesUpToTheFirstZero)
 
 TEST(SysText, EqualityAndLength)
 {
-    EXPECT_TRUE(TextEquals(Text(), ""));
-    EXPECT_FALSE(TextEquals("a", "A"));
-    EXPECT_EQ(TextLength("中文"), 4);
-    EXPECT_EQ(JoinTexts(Text("C:"), "\\", Text("a")), "C:\\a");
+    EXPECT_TRUE(TextEquals(Text(), L""));
+    EXPECT_FALSE(TextEquals(L"a", L"A"));
+    EXPECT_EQ(TextLength(L"中文"), 2);
+    EXPECT_EQ(TextLength(kEmoji), 2);
+    EXPECT_EQ(JoinTexts(Text(L"C:"), L"\\", Text(L"a")), L"C:\\a");
 }
 
 TEST(SysText, ListsKeepCopiesInOrder)
 {
     TextList list;
-    Text item = "one";
+    Text item = L"one";
     ListAppend(list, item);
-    item = "changed";
+    item = L"changed";
     ListAppend(list, Text());
-    ListAppend(list, "three");
+    ListAppend(list, L"three");
     ASSERT_EQ(ListCount(list), 3);
-    EXPECT_EQ(ListAt(list, 1), "one");
-    EXPECT_EQ(ListAt(list, 2), "");
-    EXPECT_EQ(ListAt(list, 3), "three");
+    EXPECT_EQ(ListAt(list, 1), L"one");
+    EXPECT_EQ(ListAt(list, 2), L"");
+    EXPECT_EQ(ListAt(list, 3), L"three");
     ListClear(list);
     EXPECT_EQ(ListCount(list), 0);
 }

@@ -42,19 +42,6 @@ bool MatchCommandLine(const std::string& line, const std::vector<CommandForm>& f
     return false;
 }
 
-// The command line is read wide, as the archivers it stands in for read theirs, and matched as
-// UTF-8, whose multi-byte characters hold no quote or blank: a path in any script arrives whole.
-static std::string Utf8CommandLine()
-{
-    const wchar_t* wide = GetCommandLineW();
-    int length = WideCharToMultiByte(CP_UTF8, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-    if (length <= 1) return std::string();
-    std::string line(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, wide, -1, &line[0], length, nullptr, nullptr);
-    line.pop_back();
-    return line;
-}
-
 static std::wstring WidenUtf8(const std::string& text)
 {
     if (text.empty()) return std::wstring();
@@ -80,7 +67,8 @@ static std::wstring WideEnvironment(const wchar_t* name)
     return length > 0 && length < sizeof value / sizeof value[0] ? std::wstring(value, length) : std::wstring();
 }
 
-// The log's path is read wide, so that it may lie anywhere; the line goes in as the bytes it came as.
+// The log's path is read wide, so that it may lie anywhere; the line goes in as UTF-8, exactly as the
+// program wrote it.
 static void AppendToLog(const std::string& line)
 {
     std::wstring value = WideEnvironment(L"BRINKVALE_ARCHIVER_LOG");
@@ -115,6 +103,27 @@ static void Complain(const char* name, const std::wstring& message)
     WriteFile(stream, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
 }
 
+// The program starts archivers through the wide functions: the line is read wide, as UTF-8 here so
+// that the forms' ASCII patterns match it byte for byte, and each argument is widened back exactly.
+static std::string CommandLineUtf8()
+{
+    const std::wstring wide = GetCommandLineW();
+    std::string line(wide.size() * 3, '\0');
+    int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &line[0],
+                                     static_cast<int>(line.size()), nullptr, nullptr);
+    line.resize(length > 0 ? static_cast<size_t>(length) : 0);
+    return line;
+}
+
+static std::wstring WidenUtf8(const std::string& text)
+{
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
 static bool EndsWithZip(const std::wstring& path)
 {
     return path.size() > 4 && _wcsicmp(path.c_str() + path.size() - 4, L".zip") == 0;
@@ -123,8 +132,8 @@ static bool EndsWithZip(const std::wstring& path)
 int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int archiveArgument,
                const char* name)
 {
-    AppendToLog(GetCommandLineA());
-    std::string line = Utf8CommandLine();
+    const std::string line = CommandLineUtf8();
+    AppendToLog(line);
     std::string delay = Environment("BRINKVALE_ARCHIVER_DELAY_MS");
     if (!delay.empty()) Sleep(static_cast<DWORD>(strtoul(delay.c_str(), nullptr, 10)));
     if (Environment("BRINKVALE_ARCHIVER_FAIL") == "1") {
@@ -137,7 +146,7 @@ int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int ar
         Complain(name, L"command line not understood: " + WidenUtf8(line));
         return ExitBadCommand;
     }
-    // Each path is widened back once, here; no name passes through the ANSI code page.
+    // Each path is widened once, here; no name passes through a code page.
     int first = job.pack ? archiveArgument : 0, second = job.pack ? sourceArgument : 1;
     std::wstring archive = WidenUtf8(job.arguments[first]), other = WidenUtf8(job.arguments[second]);
     if (job.pack && !EndsWithZip(archive)) {
