@@ -42,16 +42,6 @@ bool MatchCommandLine(const std::string& line, const std::vector<CommandForm>& f
     return false;
 }
 
-static std::wstring WidenUtf8(const std::string& text)
-{
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
 static std::string Environment(const char* name)
 {
     char value[4096];
