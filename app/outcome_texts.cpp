@@ -147,7 +147,7 @@ Text RestoreMessage(const RestoreOutcome& outcome)
     case RestoreResult::Done:
         if (outcome.removed.empty()) return L"数据还原成功！请启动QQ查看！";
         return JoinTexts(L"数据还原成功！请启动QQ查看！\r\n为腾出空间，已删除以下较早保存的数据：", CopyList(outcome.removed));
-    case RestoreResult::Unreadable: return L"数据还原失败！无法读取备份文件。";
+    case RestoreResult::Unreadable: return WithDetails(L"数据还原失败！无法读取备份文件。", outcome.file, outcome.error);
     case RestoreResult::Refused: return RefusalMessage(outcome.fault);
     case RestoreResult::Unplaceable: return PlaceMessage(failed, outcome.placeFault);
     case RestoreResult::Busy: return kBusy;

@@ -121,20 +121,31 @@ struct Restore {
     bool Stopped() { return watch->StopWanted() && !Fail(RestoreResult::Stopped); }
 };
 
+// The backup file itself is what the failure is about, not a file below the account.
+bool UnreadableBackup(Restore& r, const std::wstring& backup, uint32_t error)
+{
+    r.Fail(RestoreResult::Unreadable, std::wstring(), error);
+    r.outcome.file = backup;
+    return false;
+}
+
 // Held from the check until the archiver is done: nobody can change what was checked.
 bool CheckBackup(Restore& r, const DataFolder& data)
 {
     r.watch->EnterStep(JobStep::Checking);
     if (!r.path.empty()) ClearLeftUnpackingNames(r.path);
     const WidePath path = FullPathOf(r.path);
-    if (path.empty() || !HoldForReading(path, &r.held, &r.heldSize)) return r.Fail(RestoreResult::Unreadable);
+    // Named with the system's reason: a file the user picked that cannot be read says which and why.
+    SysStatus held;
+    if (!path.empty()) held = HoldForReading(path, &r.held, &r.heldSize);
+    if (path.empty() || !held) return UnreadableBackup(r, path.empty() ? r.path : ShownPath(path), held.error);
     r.check = CheckHeldArchive(r.held, r.heldSize, true);
     // A backup this program made holds an account folder; anything else in the data folder (the
     // client's shared folders) is not restored over.
     if (r.check.fault == ArchiveFault::None && !IsAccountFolderName(data, r.check.account))
         r.check.fault = ArchiveFault::NotOneAccount;
     r.outcome.fault = r.check.fault;
-    if (r.check.fault == ArchiveFault::Unreadable) return r.Fail(RestoreResult::Unreadable);
+    if (r.check.fault == ArchiveFault::Unreadable) return UnreadableBackup(r, ShownPath(path), 0);
     if (r.check.fault != ArchiveFault::None) return r.Fail(RestoreResult::Refused);
     return true;
 }

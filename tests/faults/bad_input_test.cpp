@@ -26,7 +26,9 @@ TEST_F(BadInput, BackupFilesThatCannotBeRestored)
         const std::string path = backups_ + "\\" + c.name;
         if (c.create) WriteFileBytes(path, c.content);
         const auto folder = SnapshotTree(backups_);
-        EXPECT_EQ(Restore(path), c.message) << c.name;
+        const std::string text = Restore(path);
+        EXPECT_EQ(Headline(text), c.message) << c.name;
+        if (!c.create) EXPECT_NE(text.find("文件：" + path), std::string::npos) << text;
         EXPECT_EQ(SnapshotTree(backups_), folder) << c.name;
         EXPECT_EQ(SnapshotTree(users_), data) << c.name;
     }
@@ -42,7 +44,7 @@ TEST_F(BadInput, BackupHeldOpenByAnotherProgramIsLeftAlone)
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     std::string text = Restore(path);
     CloseHandle(held);
-    EXPECT_TRUE(text == kUnpackFailed || text == kUnreadable) << text;
+    EXPECT_TRUE(text == kUnpackFailed || Headline(text) == kUnreadable) << text;
     EXPECT_EQ(SnapshotTree(users_), data);
     EXPECT_EQ(ReadFileBytes(path), bytes);
     // While held, the second name given to the archiver cannot be taken away again; it is the

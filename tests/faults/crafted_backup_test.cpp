@@ -77,7 +77,7 @@ TEST_F(CraftedBackup, EachIsRefusedBeforeTheArchiverAndNothingChanges)
         {"more than the disk holds", hugeZip.bytes, kNoSpace},
     };
     // A first start writes the skin library beside the program; nothing after it may change.
-    EXPECT_EQ(Restore(backups_ + "\\missing.qq"), kUnreadable);
+    EXPECT_EQ(Headline(Restore(backups_ + "\\missing.qq")), kUnreadable);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const std::string backup = backups_ + "\\12345.qq";

@@ -217,7 +217,9 @@ TEST_F(CommandLineRestore, MissingOrBrokenBackupIsReported)
 {
     const auto before = SnapshotTree(Account());
     DWORD code = 1;
-    EXPECT_EQ(RunRestore(backups_ + "\\missing.qq", &code), kUnreadable);
+    const std::string missing = RunRestore(backups_ + "\\missing.qq", &code);
+    EXPECT_EQ(Headline(missing), kUnreadable);
+    EXPECT_NE(missing.find("文件：" + backups_ + "\\missing.qq"), std::string::npos) << missing;
     EXPECT_EQ(code, 0u);
     WriteFileBytes(backups_ + "\\broken.qq", "not a zip at all");
     EXPECT_EQ(RunRestore(backups_ + "\\broken.qq", &code), kDamaged);

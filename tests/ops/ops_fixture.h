@@ -18,6 +18,8 @@ inline constexpr char kRestoreDone[] = "数据还原成功！请启动QQ查看�
 inline constexpr char kPackFailed[] = "数据备份失败！压缩软件未能生成备份文件。";
 inline constexpr char kMoveFailed[] = "数据备份失败！无法保存到您选择的位置。";
 inline constexpr char kUnreadable[] = "数据还原失败！无法读取备份文件。";
+// A message's first line: the details after it name files and the system's reasons.
+inline std::string Headline(const std::string& text) { return text.substr(0, text.find("\r\n")); }
 inline constexpr char kUnpackFailed[] = "数据还原失败！压缩软件未能完成解压。";
 inline constexpr char kDamaged[] = "数据还原失败！备份文件不是有效的备份或已损坏。";
 inline constexpr char kNoAccount[] = "没有找到可以备份的QQ账号。";
