@@ -29,6 +29,3 @@ private:
 
 // An account's tree as a backup with the box ticked holds it: its picture folders left out.
 WideTree WithoutPictures(const WideTree& account);
-// What tells two trees apart, one line for each path ("missing", "unexpected" or "differs", then the
-// path in UTF-8); empty when they are alike. Shorter to read than two whole trees.
-std::string Differences(const WideTree& actual, const WideTree& expected);

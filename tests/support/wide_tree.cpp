@@ -209,3 +209,19 @@ void RemoveLink(const std::wstring& path)
     }
     if (StartUnixCommand("/bin/rm -f \"" + unixLink + "\"")) Eventually(Exists, path, false);
 }
+
+std::string Differences(const std::map<std::wstring, std::string>& actual,
+                        const std::map<std::wstring, std::string>& expected)
+{
+    std::string lines;
+    for (const auto& entry : expected) {
+        auto found = actual.find(entry.first);
+        if (found == actual.end())
+            lines += "missing " + Utf8Of(entry.first) + "\n";
+        else if (found->second != entry.second)
+            lines += "differs " + Utf8Of(entry.first) + "\n";
+    }
+    for (const auto& entry : actual)
+        if (!expected.count(entry.first)) lines += "unexpected " + Utf8Of(entry.first) + "\n";
+    return lines;
+}

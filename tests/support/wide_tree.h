@@ -39,3 +39,7 @@ std::string UnixPath(const std::wstring& windowsPath);  // UTF-8
 inline std::string UnixPath(const std::string& windowsPath) { return UnixPath(Wide(windowsPath)); }
 // Starts a Unix program; Wine cannot wait for it, so callers watch for its effect.
 bool StartUnixCommand(const std::string& utf8CommandLine);
+// What tells two trees apart, one line for each path ("missing", "unexpected" or "differs", then the
+// path in UTF-8); empty when they are alike. Shorter to read than two whole trees.
+std::string Differences(const std::map<std::wstring, std::string>& actual,
+                        const std::map<std::wstring, std::string>& expected);

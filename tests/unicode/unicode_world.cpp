@@ -179,17 +179,3 @@ void UnicodeWorld::CloseWindowAndWait()
     CloseProgram(program_);
 }
 
-std::string Differences(const WideTree& actual, const WideTree& expected)
-{
-    std::string lines;
-    for (const auto& entry : expected) {
-        auto found = actual.find(entry.first);
-        if (found == actual.end())
-            lines += "missing " + Utf8Of(entry.first) + "\n";
-        else if (found->second != entry.second)
-            lines += "differs " + Utf8Of(entry.first) + "\n";
-    }
-    for (const auto& entry : actual)
-        if (!expected.count(entry.first)) lines += "unexpected " + Utf8Of(entry.first) + "\n";
-    return lines;
-}

@@ -77,7 +77,5 @@ protected:
     HWND window_ = nullptr;
 };
 
-// What tells two trees apart, one line for each path; empty when they are alike.
-std::string Differences(const WideTree& actual, const WideTree& expected);
 // UTF-8 for readable test output.
 inline std::string U8(const std::wstring& text) { return Utf8Of(text); }
