@@ -144,7 +144,7 @@ bv_start_display() {
 bv_prefix_server() {
   local name pid
   name="server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")"
-  for pid in $(pgrep -x 'wineserver(32|64)?'); do
+  for pid in $(pgrep '^wineserver'); do  # wineserver, wineserver32, wineserver64
     [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$name" ] && { echo "$pid"; return 0; }
   done
   return 0
