@@ -167,19 +167,21 @@ HWND WaitForWindow(DWORD pid, const char* className, const char* title, DWORD ti
     return Poll(timeoutMs, [&] { return FindProcessWindow(pid, className, title); });
 }
 
-std::string WindowText(HWND window)
+std::wstring WideText(HWND window)
 {
     // WM_GETTEXT is carried across processes, unlike GetWindowText on another process's control.
     // Not SMTO_ABORTIFHUNG here or below: a thread that has just waited a while without looking at
     // its queue (one that then shows a box) counts as hung, yet answers as soon as it looks.
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerMs, &length)) return std::string();
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerMs, &length)) return std::wstring();
     std::vector<wchar_t> text(length + 2, L'\0');
     DWORD_PTR copied = 0;
     SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
                         kAnswerMs, &copied);
-    return Utf8Of(text.data());
+    return std::wstring(text.data());
 }
+
+std::string WindowText(HWND window) { return Utf8Of(WideText(window)); }
 
 std::vector<ControlInfo> ListControls(HWND window)
 {
@@ -404,17 +406,26 @@ bool PaintNow(HWND window)
     return true;
 }
 
+std::vector<std::wstring> WideComboItems(HWND combo)
+{
+    std::vector<std::wstring> items;
+    DWORD_PTR count = 0;
+    SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kAnswerMs, &count);
+    for (DWORD_PTR i = 0; i < count; i++) {
+        DWORD_PTR length = 0;
+        SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, i, 0, SMTO_NORMAL, kAnswerMs, &length);
+        std::vector<wchar_t> text(length + 2, L'\0');
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, kAnswerMs,
+                            &ignored);
+        items.push_back(text.data());
+    }
+    return items;
+}
+
 std::vector<std::string> ComboItems(HWND combo)
 {
     std::vector<std::string> items;
-    DWORD_PTR count = 0;
-    SendMessageTimeoutA(combo, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kAnswerMs, &count);
-    for (DWORD_PTR i = 0; i < count; i++) {
-        // Carried between processes as wide text, whichever call is made.
-        WCHAR wide[512] = {};
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(wide), SMTO_NORMAL, kAnswerMs, &ignored);
-        items.push_back(Utf8Of(wide));
-    }
+    for (const std::wstring& item : WideComboItems(combo)) items.push_back(Utf8Of(item));
     return items;
 }

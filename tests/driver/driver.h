@@ -33,7 +33,10 @@ struct ControlInfo {
     std::string text;
 };
 std::vector<ControlInfo> ListControls(HWND window);
-std::vector<std::string> ComboItems(HWND combo);  // a combo box's items, read from another process
+// A window's text and a combo box's items, read from another process as UTF-16, or as UTF-8.
+std::wstring WideText(HWND window);
+std::vector<std::wstring> WideComboItems(HWND combo);
+std::vector<std::string> ComboItems(HWND combo);
 std::string WindowText(HWND window);
 // Posts the click, so that a handler which opens a modal box does not block the test.
 void ClickButton(HWND button);

@@ -32,14 +32,6 @@ const CodePage kCodePages[] = {
     {"UTF-8, a locale without an ANSI code page", "hi_IN.UTF-8", true, 65001},
 };
 
-std::wstring WideText(HWND window)
-{
-    wchar_t text[256] = {};
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, 256, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, kWait, &copied);
-    return text;
-}
-
 std::wstring SelectedItem(HWND combo)
 {
     DWORD_PTR selected = 0, length = 0, copied = 0;

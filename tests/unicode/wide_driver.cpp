@@ -32,34 +32,6 @@ std::wstring BoxText(HWND box)
 
 }  // namespace
 
-std::wstring WideText(HWND window)
-{
-    DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_NORMAL, kAnswerMs, &length)) return std::wstring();
-    std::vector<wchar_t> text(length + 2, L'\0');
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL,
-                        kAnswerMs, &copied);
-    return std::wstring(text.data());
-}
-
-std::vector<std::wstring> WideComboItems(HWND combo)
-{
-    std::vector<std::wstring> items;
-    DWORD_PTR count = 0;
-    SendMessageTimeoutW(combo, CB_GETCOUNT, 0, 0, SMTO_NORMAL, kAnswerMs, &count);
-    for (DWORD_PTR i = 0; i < count; i++) {
-        DWORD_PTR length = 0;
-        SendMessageTimeoutW(combo, CB_GETLBTEXTLEN, i, 0, SMTO_NORMAL, kAnswerMs, &length);
-        std::vector<wchar_t> text(length + 2, L'\0');
-        DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()), SMTO_NORMAL, kAnswerMs,
-                            &ignored);
-        items.push_back(text.data());
-    }
-    return items;
-}
-
 Program StartWide(const std::wstring& commandLine, const std::wstring& directory,
                   const std::vector<std::wstring>& extraEnvironment)
 {

@@ -7,8 +7,6 @@
 #include <vector>
 #include "driver/driver.h"
 
-std::wstring WideText(HWND window);  // WM_GETTEXT as UTF-16, carried across processes
-std::vector<std::wstring> WideComboItems(HWND combo);
 
 // Starts a wide command line in a folder; extra entries L"NAME=value" join the test's environment.
 Program StartWide(const std::wstring& commandLine, const std::wstring& directory,
