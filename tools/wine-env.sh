@@ -165,12 +165,15 @@ bv_wait_for_x_window() {
 # Takes the prefix for this run: a second run in the same build folder waits for the first, as
 # both would share one wineserver and its desktop.
 bv_lock_prefix() {
+  # A run that starts a new session in its own prefix (at another DPI, say) holds it already.
+  [ "${bv_locked_prefix:-}" = "$WINEPREFIX" ] && return 0
   mkdir -p "$WINEPREFIX"
   exec {bv_prefix_lock}>"$WINEPREFIX.lock"
   if ! flock -n "$bv_prefix_lock"; then
     echo "wine-env: another run uses $WINEPREFIX; waiting for it to end"
     flock "$bv_prefix_lock"
   fi
+  bv_locked_prefix=$WINEPREFIX
 }
 
 # own-display: always a display of the run's own, also where $DISPLAY is set (the tests).
