@@ -117,7 +117,8 @@ double TimeThroughDialog(Session& session, const char* button, const std::string
                          double* peakMb, Pings* pings, double* dialogPeakMb)
 {
     HWND control = FindControl(session.window, "", button);
-    if (!control) return -1;
+    // The buttons stay disabled while the start's tidying runs, and a click on them then is lost.
+    if (!control || !WaitForEnabled(control, 60000)) return -1;
     ClickButton(control);
     if (!AnswerFileDialog(session.program.pid, path, 30000)) {
         std::fprintf(stderr, "no file dialog after %s\n", button);
@@ -245,6 +246,7 @@ bool ProbeStaging(Session& session, const std::string& backupPath, StagingCount&
     HWND control = FindControl(session.window, "", "备份数据");
     std::string staging = TempFolder() + "Brinkvale\\" + std::to_string(session.program.pid);
     long long freeBefore = FreeBytes(TempFolder());
+    if (!control || !WaitForEnabled(control, 60000)) return false;
     ClickButton(control);
     if (!AnswerFileDialog(session.program.pid, backupPath, 30000)) return false;
     bool seen = false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "driver.h"
+#include "bench_world.h"
 
 struct StartupSide {
     std::string qqRoot;  // a QQ installation folder whose Users holds `accounts` account folders
@@ -36,6 +37,11 @@ int RunSevenZipBench(const std::string& root, const std::string& account, const 
 struct Session {
     Program program;
     HWND window = nullptr;
+    Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    // A bench that gives up half way ends the program too: it holds the pipe the script reads.
+    ~Session() { CloseWindowAndWait(program, window); }
 };
 bool OpenSession(const BenchWorld& world, bool ticked, Session& session);
 // pings: the window pinged meanwhile; dialogPeakMb: the working set at the dialog's answer.

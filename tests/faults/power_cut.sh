@@ -77,10 +77,15 @@ cut)
   pids=$(processes_of "$victim")
   [ -n "$pids" ] || finish "no process of $victim"
   if [ -n "$watched" ]; then
-    # A tight look, not a timed one: the moment the name appears is the moment to cut.
-    until compgen -G "$watched" >/dev/null; do
-      [ "$SECONDS" -lt 300 ] || finish "$watched never appeared"
-    done
+    # A tight look, not a timed one: the moment the name appears is the moment to cut. On a busy
+    # machine a name that stands for a moment (a copy to another drive) would come and go while
+    # the look waits for a core, so it looks, and stops the prefix, at real-time priority.
+    rt=()
+    chrt -f 10 true 2>/dev/null && rt=(chrt -f 10)
+    "${rt[@]}" bash -c '
+      until compgen -G "$1" >/dev/null; do [ "$SECONDS" -lt 300 ] || exit 1; done
+      kill -STOP $2 2>/dev/null
+      exit 0' watch "$watched" "$pids" || finish "$watched never appeared"
   fi
   kill -STOP $pids 2>/dev/null
   # A program started during the wait is stopped too; with the wineserver stopped, none can start.
