@@ -44,14 +44,12 @@ DWORD g_StartTick = 0;
 bool g_WindowTried = false;
 int g_QuestionsOpen = 0;
 
-// Closes the thread handle on every way out of RunJob.
-struct ThreadHandle {
-    HANDLE handle;
-    ~ThreadHandle()
-    {
-        if (handle) CloseHandle(handle);
-    }
-};
+// One worker for the program's life, made by the first job: every thread made and ended holds
+// its memory (under Wine about a megabyte) until another ends, so a thread per job would stand
+// twice in a backup's peak. It waits for g_JobGiven and sets g_JobDone after each job.
+HANDLE g_Worker = nullptr;
+HANDLE g_JobGiven = nullptr;
+HANDLE g_JobDone = nullptr;
 
 class WorkerWatch final : public JobWatch {
 public:
@@ -144,16 +142,29 @@ HWND MakePostWindow()
 
 unsigned __stdcall WorkerMain(void*)
 {
-    g_Job(g_Watch, g_Context);
-    return 0;
+    for (;;) {
+        WaitForSingleObject(g_JobGiven, INFINITE);
+        g_Job(g_Watch, g_Context);
+        SetEvent(g_JobDone);
+    }
 }
 
-// Dispatches until the worker has ended; a WM_QUIT is kept for the caller to post again.
-void WaitDispatching(HANDLE worker, bool* quit, int* quitCode)
+bool EnsureWorker()
+{
+    if (g_Worker) return true;
+    if (!g_JobGiven) g_JobGiven = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!g_JobDone) g_JobDone = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!g_JobGiven || !g_JobDone) return false;
+    g_Worker = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WorkerMain, nullptr, 0, nullptr));
+    return g_Worker != nullptr;
+}
+
+// Dispatches until the job has ended; a WM_QUIT is kept for the caller to post again.
+void WaitDispatching(HANDLE done, bool* quit, int* quitCode)
 {
     for (;;) {
         // Input already seen but left in the queue by a nested loop still wakes the wait.
-        DWORD waited = MsgWaitForMultipleObjectsEx(1, &worker, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        DWORD waited = MsgWaitForMultipleObjectsEx(1, &done, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         if (waited == WAIT_OBJECT_0) return;
         // Never leave while the worker runs: it may still hand a question to this thread.
         if (waited == WAIT_FAILED) Sleep(10);
@@ -165,7 +176,7 @@ void WaitDispatching(HANDLE worker, bool* quit, int* quitCode)
                 continue;
             }
             DispatchProgramMessage(message);
-            if (WaitForSingleObject(worker, 0) == WAIT_OBJECT_0) return;
+            if (WaitForSingleObject(done, 0) == WAIT_OBJECT_0) return;
         }
     }
 }
@@ -184,8 +195,7 @@ bool RunJob(const Text& title, JobProcedure job, void* context)
     g_Report = JobReport{false, JobStep::EndingQq, 0, 0, false};
     g_StopWanted = false;
     g_BeyondStopping = false;
-    ThreadHandle worker = {reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WorkerMain, nullptr, 0, nullptr))};
-    if (!worker.handle) {
+    if (!EnsureWorker()) {
         DestroyWindow(g_Post);
         g_Post = nullptr;
         return false;
@@ -198,10 +208,11 @@ bool RunJob(const Text& title, JobProcedure job, void* context)
     g_WindowTried = false;
     ShowJobRunning(true);
     SetTimer(g_Post, kTickTimer, kTickMs, nullptr);
+    SetEvent(g_JobGiven);
 
     bool quit = false;
     int quitCode = 0;
-    WaitDispatching(worker.handle, &quit, &quitCode);
+    WaitDispatching(g_JobDone, &quit, &quitCode);
 
     KillTimer(g_Post, kTickTimer);
     CloseProgressWindow();

@@ -3,6 +3,9 @@
 namespace {
 
 const int kMaxComposed = 32;  // every picture, frame and size this window shows fits, with room
+// A buffer the size of a control is kept for the next paint; one the size of a whole window is a
+// megabyte or more at high DPI, made again on the rare paints that need it.
+const int kKeptBufferPixels = 64 * 1024;
 
 struct Composed {
     SkinPicture picture;
@@ -217,6 +220,11 @@ void ReturnBuffer(HDC dc)
     if (dc == buffer.dc) {
         RestoreDC(dc, -1);
         buffer.lent = false;
+        if (buffer.width * buffer.height > kKeptBufferPixels) {
+            DeleteDC(buffer.dc);
+            DeleteObject(buffer.bitmap);
+            buffer = Buffer{};
+        }
         return;
     }
     HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);
