@@ -50,8 +50,10 @@ HFONT g_PlainFont = nullptr;
 HFONT g_UnderlinedFont = nullptr;
 int g_Dpi = kBaseDpi;
 
+}  // namespace
+
 // 9 pt at the DPI in the preferred family, or the fallback when the system does not have it.
-HFONT MakeFont(HDC dc, bool underlined, int dpi)
+HFONT MakeLinksFont(HDC dc, bool underlined, int dpi)
 {
     int height = -MulDiv(9, dpi, 72);
     HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET,
@@ -62,9 +64,13 @@ HFONT MakeFont(HDC dc, bool underlined, int dpi)
     SelectObject(dc, old);
     if (lstrcmpiW(face, kPreferredFace) == 0 || lstrcmpiW(face, L"SimSun") == 0) return font;
     DeleteObject(font);
-    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, underlined, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+    // The links are Chinese: in the Chinese character set, so that a system without the preferred
+    // face draws them with one that has the glyphs, not with boxes.
+    return CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, underlined, FALSE, GB2312_CHARSET, OUT_DEFAULT_PRECIS,
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, kFallbackFace);
 }
+
+namespace {
 
 int TextWidth(HDC dc, const wchar_t* text)
 {
@@ -136,8 +142,8 @@ bool OnSetCursor(HWND box)
 void MakeFonts(HWND box, int dpi)
 {
     HDC dc = GetDC(box);
-    g_PlainFont = MakeFont(dc, false, dpi);
-    g_UnderlinedFont = MakeFont(dc, true, dpi);
+    g_PlainFont = MakeLinksFont(dc, false, dpi);
+    g_UnderlinedFont = MakeLinksFont(dc, true, dpi);
     ReleaseDC(box, dc);
     g_Dpi = dpi;
 }

@@ -7,6 +7,9 @@
 extern const wchar_t* const kHomePageLink;      // "访问官网"
 extern const wchar_t* const kPersonalPageLink;  // "空间"
 
+// The links' font, 9 pt at dpi (underlined under the mouse), in a face that can draw them on any
+// system; the caller deletes it.
+HFONT MakeLinksFont(HDC dc, bool underlined, int dpi);
 // Its fonts are 9 pt at dpi; SetLinksBoxDpi makes them again for another.
 HWND CreateLinksBox(HWND parent, int id, int left, int top, int width, int height, int dpi);
 void SetLinksBoxDpi(HWND box, int dpi);

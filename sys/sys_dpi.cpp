@@ -101,12 +101,17 @@ void OuterRectAtDpi(RECT* rect, unsigned long style, unsigned long exStyle, int 
 void* GuiFontAtDpi(int dpi)
 {
     HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
-    int system = SystemDpi();
-    if (dpi == system) return stock;
-    for (const KeptFont& kept : g_Fonts)
-        if (kept.font && kept.dpi == dpi) return kept.font;
     LOGFONTW font = {};
     if (!GetObjectW(stock, sizeof font, &font)) return stock;
+    // The texts are Chinese. Where the system's own font is not (any Windows but a Chinese one),
+    // the same font is asked for in the Chinese character set, and the font mapper answers with a
+    // face that has the glyphs instead of drawing boxes.
+    bool chinese = font.lfCharSet == GB2312_CHARSET || GetACP() == 936;
+    int system = SystemDpi();
+    if (dpi == system && chinese) return stock;
+    for (const KeptFont& kept : g_Fonts)
+        if (kept.font && kept.dpi == dpi) return kept.font;
+    if (!chinese) font.lfCharSet = GB2312_CHARSET;
     // The stock font is made for the system DPI: the same points at another DPI take more pixels.
     font.lfHeight = MulDiv(font.lfHeight, dpi, system);
     font.lfWidth = MulDiv(font.lfWidth, dpi, system);

@@ -3,6 +3,8 @@
 // progress window, and a message of each kind. They are the same characters in every code page.
 #include "expected_texts.h"
 #include "unicode_world.h"
+#include "app/links_box.h"
+#include "sys/sys_dpi.h"
 
 namespace {
 
@@ -116,6 +118,44 @@ TEST_F(CodePageTexts, TheMessagesOfTheJobs)
     ClickButton(Control(BackupButtonId));
     EXPECT_EQ(U8(NextMessage()), U8(kNoAccount));
     CloseWindowAndWait();
+}
+
+// The window's fonts, made here in the run's code page as the program makes them, have a glyph for
+// every character of the texts they draw: a font of the system's own character set draws the
+// Chinese texts as boxes on any Windows but a Chinese one, though they read back right.
+TEST_F(CodePageTexts, TheFontsHaveTheTextsGlyphs)
+{
+    HDC dc = GetDC(nullptr);
+    struct Case {
+        const char* font;
+        HFONT handle;
+        bool owned;
+    };
+    const Case fonts[] = {
+        {"controls at 96 DPI", static_cast<HFONT>(GuiFontAtDpi(96)), false},
+        {"controls at 144 DPI", static_cast<HFONT>(GuiFontAtDpi(144)), false},
+        {"links", MakeLinksFont(dc, false, 96), true},
+        {"links under the mouse", MakeLinksFont(dc, true, 96), true},
+    };
+    const wchar_t* const texts[] = {kFolderLabel,   kAccountLabel, kSkipPictures, kBackupButton,
+                                    kRestoreButton, kHint,         kLinks,        kUnpackingStep};
+    for (const Case& font : fonts) {
+        ASSERT_NE(font.handle, nullptr) << font.font;
+        HGDIOBJ old = SelectObject(dc, font.handle);
+        for (const wchar_t* text : texts) {
+            std::wstring wide(text);
+            std::vector<WORD> glyphs(wide.size());
+            GetGlyphIndicesW(dc, wide.c_str(), static_cast<int>(wide.size()), glyphs.data(),
+                             GGI_MARK_NONEXISTING_GLYPHS);
+            std::wstring missing;
+            for (size_t i = 0; i < wide.size(); ++i)
+                if (glyphs[i] == 0xFFFF) missing += wide[i];
+            EXPECT_EQ(U8(missing), "") << "the " << font.font << " font cannot draw these of " << U8(wide);
+        }
+        SelectObject(dc, old);
+        if (font.owned) DeleteObject(font.handle);
+    }
+    ReleaseDC(nullptr, dc);
 }
 
 // The progress window of a restore held in its unpacking, and the question a close asks then.
