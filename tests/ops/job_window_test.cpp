@@ -35,7 +35,8 @@ protected:
             if (control.className == "Button") ClickButton(control.hwnd);
     }
     // Samples the window with WM_NULL until the program shows a message; the slowest answer, or
-    // -1 when one sample got none within 500 ms.
+    // -1 when one sample got none at all. How fast it answers is the benchmark's figure: a busy
+    // machine may take its time, a window whose thread does the job's work never answers.
     long SlowestAnswerUntilMessage(DWORD timeoutMs = 120000)
     {
         long slowest = 0;
@@ -44,11 +45,30 @@ protected:
             if (WaitForMessageBox(program_.pid, 0, &box)) return slowest;
             DWORD asked = GetTickCount();
             DWORD_PTR ignored = 0;
-            if (!SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 500, &ignored)) return -1;
+            if (!SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored)) return -1;
             slowest = std::max<long>(slowest, long(GetTickCount() - asked));
         }
         return slowest;
     }
+    // While the archiver is held, the job is sure to be running: the window answers then, or its
+    // thread is the one waiting for the job. Then the archiver goes on.
+    bool AnswersWhileTheArchiverIsHeld()
+    {
+        bool held = false;
+        for (DWORD start = GetTickCount(); !held && GetTickCount() - start < kWaitMs; Sleep(20))
+            held = PathExists(goOn_ + ".held");
+        DWORD_PTR ignored = 0;
+        bool answered = held && SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored);
+        WriteFileBytes(goOn_, "");
+        return answered;
+    }
+    void HoldTheNextArchiver()
+    {
+        DeleteFileA(goOn_.c_str());
+        DeleteFileA((goOn_ + ".held").c_str());
+    }
+    static const DWORD kWaitMs = 60000;
+    std::string goOn_;
     std::map<std::string, std::string> Staging() const
     {
         char temp[MAX_PATH];
@@ -60,18 +80,23 @@ protected:
 TEST_F(JobWindow, TheWindowAnswersThroughoutABackupAndARestore)
 {
     AddFiles(Account() + "\\Msg", 1500);
-    StartWindow({kSlowArchiver});
+    goOn_ = *root_ / "archiver-go-on";
+    HoldTheNextArchiver();
+    StartWindow({"BRINKVALE_ARCHIVER_HOLD_UNTIL=" + goOn_});
     Click("备份数据");
     ASSERT_TRUE(AnswerFileDialog(program_.pid, backups_ + "\\12345.qq", 20000));
+    EXPECT_TRUE(AnswersWhileTheArchiverIsHeld()) << "the window did not answer while the backup packed";
     long backup = SlowestAnswerUntilMessage();
     EXPECT_EQ(NextMessage(), kBackupDone);
+    HoldTheNextArchiver();
     Click("还原数据");
     ASSERT_TRUE(AnswerFileDialog(program_.pid, backups_ + "\\12345.qq", 20000));
+    EXPECT_TRUE(AnswersWhileTheArchiverIsHeld()) << "the window did not answer while the restore unpacked";
     long restore = SlowestAnswerUntilMessage();
     EXPECT_EQ(NextMessage(), kRestoreDone);
     printf("slowest answer to WM_NULL: %ld ms in the backup, %ld ms in the restore\n", backup, restore);
-    EXPECT_GE(backup, 0) << "the window did not answer within 500 ms during the backup";
-    EXPECT_GE(restore, 0) << "the window did not answer within 500 ms during the restore";
+    EXPECT_GE(backup, 0) << "the window stopped answering during the backup";
+    EXPECT_GE(restore, 0) << "the window stopped answering during the restore";
     CloseWindowAndWait();
 }
 

@@ -126,6 +126,14 @@ int RunStandIn(const std::vector<CommandForm>& forms, int sourceArgument, int ar
     AppendToLog(line);
     std::string delay = Environment("BRINKVALE_ARCHIVER_DELAY_MS");
     if (!delay.empty()) Sleep(static_cast<DWORD>(strtoul(delay.c_str(), nullptr, 10)));
+    // A test's hook: the file <path>.held says the archiver has started, and it does nothing until
+    // the file <path> is there, so that a test acts while a job is sure to be running.
+    std::wstring holdUntil = WideEnvironment(L"BRINKVALE_ARCHIVER_HOLD_UNTIL");
+    if (!holdUntil.empty()) {
+        HANDLE held = CreateFileW((holdUntil + L".held").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+        while (GetFileAttributesW(holdUntil.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(20);
+    }
     if (Environment("BRINKVALE_ARCHIVER_FAIL") == "1") {
         Complain(name, L"failing on demand");
         return ExitFailOnDemand;
