@@ -110,6 +110,18 @@ private:
     std::thread worker_;
 };
 
+// The peaks against the bare window that has shown the Save dialog as often: the first backup of
+// a session after one dialog, the highest of the session's backups after as many as it showed.
+// Gives the bare window's peak after one dialog.
+double PrintPeaks(const BenchWorld& world, const std::string& root, double peakMb, double firstPeakMb, int rounds)
+{
+    double once = BareDialogPeakMb(world, root, 1);
+    PrintResult("backup_first_peak_ws", firstPeakMb, once, "MB");
+    PrintResult("backup_peak_ws", peakMb, 0, "MB");
+    PrintResult("bare_dialog_peak_ws", rounds > 1 ? BareDialogPeakMb(world, root, rounds) : once, 0, "MB");
+    return once;
+}
+
 // One click on a button whose handler asks for a file: answers the dialog, then times the work
 // until the closing message, the window pinged meanwhile when pings is given. The message is
 // checked and closed.
@@ -426,7 +438,7 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
     const std::string backup = backups + "\\" + account + ".qq";
     const std::string target = TempFolder() + account;
     MakeFolders(backups);
-    double peakMb = 0;
+    double peakMb = 0, firstPeakMb = 0;
     Pings backupPings, restorePings, idleBackupPings, idleRestorePings;
 
     for (int ticked = 1; ticked >= 0; --ticked) {
@@ -446,6 +458,7 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             ours.push_back(o);
             base.push_back(b);
             if (peak > peakMb) peakMb = peak;
+            if (i == 0 && peak > firstPeakMb) firstPeakMb = peak;
             std::printf("SAMPLE backup_%s ours=%.1f standin=%.1f peak_ws_mb=%.2f peak_ws_mb_at_dialog_ok=%.2f "
                         "peak_steps_s_mb=%s\n",
                         ticked ? "ticked" : "unticked", o, b, peak, dialogPeak, pings.peakSteps.c_str());
@@ -517,8 +530,7 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
         }
         CloseWindowAndWait(session.program, session.window);
     }
-    PrintResult("backup_peak_ws", peakMb, 0, "MB");
-    PrintResult("bare_dialog_peak_ws", BareDialogPeakMb(world, root), 0, "MB");
+    PrintPeaks(world, root, peakMb, firstPeakMb, rounds);
     PrintPings("ping_backup", "the unticked backup, from the Save dialog's OK to the message", backupPings,
                idleBackupPings);
     PrintPings("ping_restore", "the restore, from the Open dialog's OK to the message", restorePings,
@@ -533,7 +545,7 @@ int RunPeakBench(const std::string& root, const std::string& account, int rounds
     const std::string backups = root + "\\backups";
     const std::string backup = backups + "\\" + account + ".qq";
     MakeFolders(backups);
-    double peakMb = 0, dialogMb = 0;
+    double peakMb = 0, firstPeakMb = 0, dialogMb = 0;
     for (int ticked = 1; ticked >= 0; --ticked) {
         Session session;
         if (!OpenSession(world, ticked, session)) return 1;
@@ -543,6 +555,7 @@ int RunPeakBench(const std::string& root, const std::string& account, int rounds
             Pings pings;
             if (TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak) < 0) return 1;
             if (peak > peakMb) peakMb = peak;
+            if (i == 0 && peak > firstPeakMb) firstPeakMb = peak;
             if (i == 0 && dialogPeak > dialogMb) dialogMb = dialogPeak;  // before any job of the session
             std::printf("SAMPLE peak_%s peak_ws_mb=%.2f peak_ws_mb_at_dialog_ok=%.2f peak_steps_s_mb=%s\n",
                         ticked ? "ticked" : "unticked", peak, dialogPeak, pings.peakSteps.c_str());
@@ -551,9 +564,7 @@ int RunPeakBench(const std::string& root, const std::string& account, int rounds
         CloseWindowAndWait(session.program, session.window);
     }
     DeleteFileA(backup.c_str());
-    PrintResult("backup_peak_ws", peakMb, 0, "MB");
-    double bare = BareDialogPeakMb(world, root);
-    PrintResult("bare_dialog_peak_ws", bare, 0, "MB");
+    double bare = PrintPeaks(world, root, peakMb, firstPeakMb, rounds);
     char line[200];
     std::snprintf(line, sizeof line,
                   "the program's own peak once the Save dialog had gone, before its first backup: %.1f MB, %.2f "

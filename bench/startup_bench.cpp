@@ -161,13 +161,16 @@ void PrintPhases(const std::string& label, const std::map<std::string, std::vect
 }  // namespace
 
 // The bare window opening the Save dialog a backup opens: what the system's dialog alone costs.
-double BareDialogPeakMb(const BenchWorld& world, const std::string& root)
+double BareDialogPeakMb(const BenchWorld& world, const std::string& root, int dialogs)
 {
     CopyFileA(BinPath("bench_bare_window.exe").c_str(), BareWindowExe(world).c_str(), FALSE);
-    Program program = StartProgram("\"" + BareWindowExe(world) + "\" dialog", world.app);
+    Program program =
+        StartProgram("\"" + BareWindowExe(world) + "\" dialog " + std::to_string(dialogs), world.app);
     HWND window = program.process ? PollWindow(program.pid, "bench-bare-window", 30000) : nullptr;
     double peak = 0;
-    if (window && AnswerFileDialog(program.pid, root + "\\bare.qq", 30000)) {
+    bool answered = window != nullptr;
+    for (int i = 0; answered && i < dialogs; ++i) answered = AnswerFileDialog(program.pid, root + "\\bare.qq", 30000);
+    if (answered) {
         Sleep(500);
         peak = PeakWorkingSetMb(program.process);
     }

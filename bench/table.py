@@ -192,12 +192,17 @@ def main():
         dialog = results.get("bare_dialog_peak_ws", (0, 0, ""))[0]
         parts = [f"{bare:.1f} MB (bare window, same Wine)"] if bare else []
         if dialog:
-            parts.append(f"{dialog:.1f} MB (bare window after the same Save dialog)")
+            parts.append(f"{dialog:.1f} MB (bare window after the Save dialog as often as the session showed it)")
         base = "; ".join(parts) or "–"
         rows.append(("Peak working set of brinkvale.exe during the backups", f"{peak:.1f} MB", base,
                      f"{peak / dialog:.2f}× of the bare window with dialog" if dialog else
                      (f"{peak / bare:.2f}×" if bare else "–"),
                      f"≤ 1.10× {verdict(peak / dialog, 1.10)}" if dialog else "≤ 1.10× of the bare window with dialog"))
+    if "backup_first_peak_ws" in results:
+        first, once, _ = results["backup_first_peak_ws"]
+        rows.append(("Peak working set, the first backup of a session", f"{first:.1f} MB",
+                     f"{once:.1f} MB (bare window after one Save dialog)", f"{first / once:.2f}×" if once else "–",
+                     f"≤ 1.10× {verdict(first / once, 1.10)}" if once else "≤ 1.10×"))
     for key, figure in (("ping_backup", "Longest unanswered WM_NULL, unticked backup (Save dialog's OK to message)"),
                         ("ping_restore", "Longest unanswered WM_NULL, restore (Open dialog's OK to message)")):
         if key in results:
