@@ -66,13 +66,25 @@ struct Pings {
     double longestAtMs = 0;  // from the start of the pinging
     double totalMs = 0;
     std::string peakSteps;   // "s:MB" each time the peak working set had grown by a quarter MB
+    std::string jobSteps;    // "s:step" each time the progress window showed another step
 };
+
+// The step the program's progress window shows now; empty while it shows none.
+std::string ProgressStep(DWORD pid)
+{
+    HWND progress = FindProcessWindow(pid, "BrinkvaleProgress", nullptr);
+    if (!progress) return std::string();
+    for (const ControlInfo& control : ListControls(progress))
+        if (control.className == "Static" && !control.text.empty()) return control.text;
+    return std::string();
+}
 
 class Pinger {
 public:
     Pinger(HWND window, HANDLE process)
         : start_(NowMs()), worker_([this, window, process] {
               double stepPeak = PeakWorkingSetMb(process);
+              std::string lastStep;
               while (!stop_) {
                   double asked = NowMs();
                   DWORD_PTR ignored = 0;
@@ -89,6 +101,14 @@ public:
                                     (NowMs() - start_) / 1000, peak);
                       pings_.peakSteps += step;
                       stepPeak = peak;
+                  }
+                  std::string step = ProgressStep(GetProcessId(process));
+                  if (!step.empty() && step != lastStep) {
+                      char at[24];
+                      std::snprintf(at, sizeof at, "%s%.1f:", pings_.jobSteps.empty() ? "" : ",",
+                                    (NowMs() - start_) / 1000);
+                      pings_.jobSteps += at + step;
+                      lastStep = step;
                   }
                   Sleep(10);
               }
@@ -512,7 +532,8 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
                 oursRestore.push_back(o);
                 baseRestore.push_back(b);
                 asideRestore.push_back(a);
-                std::printf("SAMPLE restore ours=%.1f standin=%.1f standin_into_empty=%.1f\n", o, b, a);
+                std::printf("SAMPLE restore ours=%.1f standin=%.1f standin_into_empty=%.1f steps=%s\n", o, b, a,
+                            pings.jobSteps.c_str());
                 std::fflush(stdout);
             }
             PrintResult("restore", Median(oursRestore) / 1000, Median(baseRestore) / 1000, "s");
