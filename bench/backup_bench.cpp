@@ -168,10 +168,9 @@ double TimeThroughDialog(Session& session, const char* button, const std::string
     if (peakMb) *peakMb = PeakWorkingSetMb(session.program.process);
     PressDialogButton(box.hwnd, IDOK);
     for (int i = 0; i < 400 && WaitForMessageBox(session.program.pid, 0, nullptr); ++i) Sleep(5);
-    // What the handler does after its message (a restore takes away the copy it kept before)
-    // ends before anything else is timed.
-    DWORD_PTR ignored = 0;
-    SendMessageTimeoutA(session.window, WM_NULL, 0, 0, SMTO_NORMAL, 600000, &ignored);
+    // What the program does after its message (a restore's tidying takes away older kept copies,
+    // as a job of its own with the buttons disabled) ends before anything else is timed.
+    WaitForEnabled(control, 600000);
     if (box.text.rfind(expected, 0) != 0) {
         std::fprintf(stderr, "%s ended with: %s\n", button, box.text.c_str());
         return -1;
@@ -297,6 +296,7 @@ bool ProbeStaging(Session& session, const std::string& backupPath, StagingCount&
     if (!PollMessageBox(session.program.pid, 600000, &box)) return false;
     PressDialogButton(box.hwnd, IDOK);
     for (int i = 0; i < 400 && WaitForMessageBox(session.program.pid, 0, nullptr); ++i) Sleep(5);
+    WaitForEnabled(control, 600000);
     return seen && box.text.rfind(kBackupDone, 0) == 0;
 }
 
