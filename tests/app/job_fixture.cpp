@@ -15,6 +15,8 @@ JobHost::JobHost(const char* mode, const char* kind, const std::vector<std::stri
 
 std::string JobHost::Record() const { return ReadFileBytes(record_); }
 
+void JobHost::Release() const { WriteFileBytes(record_ + ".go", ""); }
+
 bool JobHost::HasLine(const std::string& line) const { return ("\n" + Record()).find("\n" + line + "\n") != std::string::npos; }
 
 bool JobHost::WaitForLine(const std::string& line, DWORD timeoutMs) const

@@ -24,6 +24,7 @@ public:
     HWND WaitForMain() const;
     HWND Progress() const;  // the visible progress window, or null
     HWND WaitForProgress(DWORD timeoutMs = kWait) const;
+    void Release() const;  // a job held by the action "hold" goes on
 
     Program program;
 

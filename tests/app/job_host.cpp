@@ -8,6 +8,8 @@
 //   fixed:N:MS:DONE:TOTAL    enter step N and report DONE of TOTAL for MS ms
 //   ask:TEXT  tell:TEXT      a question or a message through the watch
 //   beyond                   past this point the job cannot be stopped
+//   hold                     wait until the file RECORD-FILE.go is there (a test lets the job go on
+//                            once it has seen what it wanted while the job runs)
 //   result:TEXT              the message told once the job has ended, unless it stopped
 //   fatal:TEXT               a fatal run-time error on the job's thread
 // Every slice asks StopWanted; once it is true the job ends there. RECORD-FILE gets one line for
@@ -96,6 +98,16 @@ void ScriptedJob(JobWatch& watch, void*)
             g_Result = rest;
         } else if (kind == L"fatal") {
             FatalRuntimeError(rest);
+        } else if (kind == L"hold") {
+            Record(L"held");
+            while (GetFileAttributesW((g_RecordFile + L".go").c_str()) == INVALID_FILE_ATTRIBUTES) {
+                if (watch.StopWanted()) {
+                    g_Stopped = true;
+                    Record(L"stopped held");
+                    return;
+                }
+                Sleep(20);
+            }
         } else if (kind == L"beyond") {
             watch.BeyondStopping();
             Record(L"beyond");

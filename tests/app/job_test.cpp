@@ -28,34 +28,37 @@ double AnswerTime(HWND window)
     return MillisecondsSince(start);
 }
 
-TEST(JobWindow, AnswersWithinHalfASecondThroughoutAJob)
+// Both windows answer while the job runs: held in its work, the job is sure to be running, and a
+// window whose thread did the job would not answer at all. How fast they answer is printed; the
+// speed itself is the benchmark's figure, not something a busy machine can promise a test.
+TEST(JobWindow, BothWindowsAnswerWhileTheJobRuns)
 {
-    JobHost host("window", "backup", {"step:1:1500:1000", "step:2:2000:0", "step:3:1500:1000"});
+    JobHost host("window", "backup", {"step:1:300:1000", "step:2:300:0", "hold", "step:3:300:1000"});
     HWND main = host.WaitForMain();
     ASSERT_TRUE(main);
     ClickButton(GetDlgItem(main, BackupButtonId));
-    ASSERT_TRUE(host.WaitForLine("start"));
+    ASSERT_TRUE(host.WaitForLine("held"));
+    HWND progress = host.WaitForProgress();
+    ASSERT_TRUE(progress) << "the progress window never showed while the job was held";
+    DWORD_PTR ignored = 0;
+    EXPECT_TRUE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, kWait, &ignored)) << "the main window";
+    EXPECT_TRUE(SendMessageTimeoutA(progress, WM_NULL, 0, 0, SMTO_NORMAL, kWait, &ignored)) << "the progress window";
     double worstMain = 0, worstProgress = 0;
-    bool progressSampled = false;
-    while (!host.HasLine("done")) {
+    for (int i = 0; i < 10; ++i) {
         worstMain = std::max(worstMain, AnswerTime(main));
-        if (HWND progress = host.Progress()) {
-            worstProgress = std::max(worstProgress, AnswerTime(progress));
-            progressSampled = true;
-        }
-        Sleep(100);
+        worstProgress = std::max(worstProgress, AnswerTime(progress));
     }
     std::printf("slowest answer to WM_NULL: main window %.1f ms, progress window %.1f ms\n", worstMain, worstProgress);
-    EXPECT_LT(worstMain, 500.0) << "the main window's slowest answer, in ms";
-    EXPECT_TRUE(progressSampled) << "the progress window never showed during a five-second job";
-    EXPECT_LT(worstProgress, 500.0) << "the progress window's slowest answer, in ms";
+    host.Release();
     EXPECT_TRUE(host.WaitForLine("ended 1 gone"));
+    EXPECT_EQ(host.Record(), "start\nstep 1\nstep 2\nheld\nstep 3\ndone\nended 1 gone\n");
 }
 
 // The disabled look can only reach the screen if the window repaints while the job runs.
 TEST(JobWindow, ChoicesAreDisabledAndShownSoOnlyDuringTheJob)
 {
-    JobHost host("window", "backup", {"step:2:4000:0"});
+    // Held until the checks are done: however long a busy machine takes over them, the job runs.
+    JobHost host("window", "backup", {"step:2:100:0", "hold"});
     HWND main = host.WaitForMain();
     ASSERT_TRUE(main);
     const int choices[] = {AccountComboId, BackupButtonId, RestoreButtonId};
@@ -79,14 +82,16 @@ TEST(JobWindow, ChoicesAreDisabledAndShownSoOnlyDuringTheJob)
         EXPECT_TRUE(IsDisabled(control));
         EXPECT_GT(DifferingShare(before, during, place), 0.0) << "the disabled look never painted";
     }
-    // A click that reaches the window anyway (queued, or from the keyboard) starts nothing.
-    PostMessageA(main, WM_COMMAND, MAKEWPARAM(RestoreButtonId, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(GetDlgItem(main, RestoreButtonId)));
+    // A click that reaches the window anyway (queued, or from the keyboard) starts nothing; sent,
+    // so that it is handled before the job is let go.
+    SendMessageTimeoutA(main, WM_COMMAND, MAKEWPARAM(RestoreButtonId, BN_CLICKED),
+                        reinterpret_cast<LPARAM>(GetDlgItem(main, RestoreButtonId)), SMTO_NORMAL, kWait, nullptr);
+    host.Release();
     ASSERT_TRUE(host.WaitForLine("ended 1 gone"));
     SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
     for (int id : choices) EXPECT_FALSE(IsDisabled(GetDlgItem(main, id))) << id;
     Sleep(500);
-    EXPECT_EQ(host.Record(), "start\nstep 2\ndone\nended 1 gone\n") << "a second job ran";
+    EXPECT_EQ(host.Record(), "start\nstep 2\nheld\ndone\nended 1 gone\n") << "a second job ran";
 }
 
 enum class CloseWay { CloseBox, AltF4, Escape, CloseMessage };
