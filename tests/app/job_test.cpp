@@ -121,11 +121,13 @@ class CloseDuringJobTest : public ::testing::TestWithParam<CloseCase> {};
 TEST_P(CloseDuringJobTest, AsksFirstAndClosesOnlyOnceTheJobHasStopped)
 {
     const CloseCase& c = GetParam();
-    JobHost host("window", "restore", {"step:6:3000:0", "step:9:3000:0"});
+    // Held in step 6 until the test lets it go: the question and its answer come while it runs,
+    // however long a busy machine takes over them.
+    JobHost host("window", "restore", {"step:6:100:0", "hold", "step:9:100:0"});
     HWND main = host.WaitForMain();
     ASSERT_TRUE(main);
     ClickButton(GetDlgItem(main, RestoreButtonId));
-    ASSERT_TRUE(host.WaitForLine("step 6"));
+    ASSERT_TRUE(host.WaitForLine("held"));
     AskToClose(main, c.way);
     MessageBoxInfo box;
     ASSERT_TRUE(WaitForMessageBox(host.program.pid, kWait, &box));
@@ -134,11 +136,12 @@ TEST_P(CloseDuringJobTest, AsksFirstAndClosesOnlyOnceTheJobHasStopped)
     PressDialogButton(box.hwnd, c.answer);
     if (c.answer == IDOK) {
         EXPECT_EQ(ExitCodeWithin(host.program, kWait), 0);
-        EXPECT_EQ(host.Record(), "start\nstep 6\nstopped 6\nended 1 gone\n");
+        EXPECT_EQ(host.Record(), "start\nstep 6\nheld\nstopped held\nended 1 gone\n");
         return;
     }
+    host.Release();
     ASSERT_TRUE(host.WaitForLine("ended 1 gone"));
-    EXPECT_EQ(host.Record(), "start\nstep 6\nstep 9\ndone\nended 1 gone\n");
+    EXPECT_EQ(host.Record(), "start\nstep 6\nheld\nstep 9\ndone\nended 1 gone\n");
     EXPECT_TRUE(IsWindow(main));
     // Without a job the window closes at once, as before.
     PostMessageA(main, WM_CLOSE, 0, 0);
