@@ -23,11 +23,9 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
 // The backups alone (box ticked and unticked, rounds each), for the peak working set against the
 // bare window's after the same Save dialog: nothing timed, no restore.
 int RunPeakBench(const std::string& root, const std::string& account, int rounds);
-struct BenchWorld;
-// The peak working set of the bare window once it has opened the Save dialog a backup opens (and
-// saved into root): what the system's dialog alone costs.
-// The bare window's peak once it has shown the Save dialog that many times, as the program's
-// session has before a backup's peak.
+// The peak working set of the bare window once it has shown the Save dialog a backup opens that
+// many times (saving into root), as the program's session had before a backup's peak: what the
+// system's dialog alone costs.
 double BareDialogPeakMb(const BenchWorld& world, const std::string& root, int dialogs);
 // The same through the window with the real 7-Zip as the only archiver (sevenZa: its console
 // program), against 7-Zip alone packing the same files and unpacking into an empty folder.

@@ -160,7 +160,7 @@ void PrintPhases(const std::string& label, const std::map<std::string, std::vect
 
 }  // namespace
 
-// The bare window opening the Save dialog a backup opens: what the system's dialog alone costs.
+// The bare window opening the Save dialog a backup opens, that many times.
 double BareDialogPeakMb(const BenchWorld& world, const std::string& root, int dialogs)
 {
     CopyFileA(BinPath("bench_bare_window.exe").c_str(), BareWindowExe(world).c_str(), FALSE);

@@ -14,12 +14,6 @@ std::string OnZ(const std::string& unixPath)
     return path;
 }
 
-bool WaitForFile(const std::string& path, DWORD timeoutMs)
-{
-    for (DWORD waited = 0; waited < timeoutMs && !PathExists(path); waited += 50) Sleep(50);
-    return PathExists(path);
-}
-
 std::vector<std::string> NamesIn(const std::string& folder)
 {
     std::vector<std::string> names;

@@ -10,7 +10,6 @@
 std::string OnZ(const std::string& unixPath);
 // The path a program of the other prefix uses for a file of this one.
 inline std::string ThroughZ(const std::string& windowsPath) { return OnZ(UnixPath(windowsPath)); }
-bool WaitForFile(const std::string& path, DWORD timeoutMs);
 std::vector<std::string> NamesIn(const std::string& folder);  // the names directly below it
 
 class LinuxWorld : public OpsWorld {

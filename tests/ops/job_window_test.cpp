@@ -54,9 +54,7 @@ protected:
     // thread is the one waiting for the job. Then the archiver goes on.
     bool AnswersWhileTheArchiverIsHeld()
     {
-        bool held = false;
-        for (DWORD start = GetTickCount(); !held && GetTickCount() - start < kWaitMs; Sleep(20))
-            held = PathExists(goOn_ + ".held");
+        bool held = WaitForFile(goOn_ + ".held", kWaitMs);
         DWORD_PTR ignored = 0;
         bool answered = held && SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_NORMAL, kWaitMs, &ignored);
         WriteFileBytes(goOn_, "");

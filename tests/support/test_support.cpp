@@ -52,6 +52,12 @@ std::string ReadFileBytes(const std::string& path) { return ReadWideFile(Wide(pa
 
 bool PathExists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+bool WaitForFile(const std::string& path, DWORD timeoutMs)
+{
+    for (DWORD waited = 0; waited < timeoutMs && !PathExists(path); waited += 50) Sleep(50);
+    return PathExists(path);
+}
+
 bool IsFolder(const std::string& path)
 {
     DWORD attributes = GetFileAttributesW(Wide(path).c_str());

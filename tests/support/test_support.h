@@ -26,6 +26,7 @@ private:
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 std::string ReadFileBytes(const std::string& path);  // empty when missing
 bool PathExists(const std::string& path);
+bool WaitForFile(const std::string& path, DWORD timeoutMs);  // true once it exists
 bool IsFolder(const std::string& path);
 void MakeFolders(const std::string& path);  // every missing folder of the chain
 void RemoveTree(const std::string& path);   // a file or a whole folder tree
