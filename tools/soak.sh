@@ -56,10 +56,12 @@ for run in $(seq "$runs"); do
   (cd "$tree" && ctest -L gui --output-on-failure "$@" {bv_prefix_lock}>&-) >"$log" 2>&1 || true
   # CTest's result lines: "1/22 Test  #5: name ......   Passed    3.1 sec"
   while read -r name result; do
+    # A disabled test (a template its per-code-page copies run) never runs, so it neither passes nor fails.
+    [ "$result" = Not ] && continue
     ran[$name]=$(( ${ran[$name]:-0} + 1 ))
     [ "$result" = Passed ] && passed[$name]=$(( ${passed[$name]:-0} + 1 ))
   done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[ *]*([A-Za-z]+).*/\1 \2/p' "$log")
-  failed=$(grep -cE '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$log" || true)
+  failed=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$log" | grep -cv 'Not Run (Disabled)' || true)
   echo "soak: run $run of $runs: $failed failed ($(( $(date +%s) - started )) s so far; log $log)"
 done
 
