@@ -85,6 +85,7 @@ public:
         : start_(NowMs()), worker_([this, window, process] {
               double stepPeak = PeakWorkingSetMb(process);
               std::string lastStep;
+              unsigned looks = 0;
               while (!stop_) {
                   double asked = NowMs();
                   DWORD_PTR ignored = 0;
@@ -93,6 +94,13 @@ public:
                   if (waited > pings_.longestMs) {
                       pings_.longestMs = waited;
                       pings_.longestAtMs = asked - start_;
+                  }
+                  // The peak and the step are looked at less often than the window is pinged:
+                  // each look is many round trips to the system, and a poller that busy slows
+                  // the archiver it times.
+                  if (++looks % 10 != 0) {
+                      Sleep(10);
+                      continue;
                   }
                   double peak = PeakWorkingSetMb(process);
                   if (peak >= stepPeak + 0.25) {

@@ -54,7 +54,9 @@ bool PollMessageBox(DWORD pid, DWORD timeoutMs, MessageBoxInfo* info)
     for (;;) {
         if (WaitForMessageBox(pid, 0, info)) return true;
         if (GetTickCount() - start >= timeoutMs) return false;
-        Sleep(5);
+        // Each look lists every window through the system: looked at every few milliseconds, it
+        // made requests enough to slow the archiver being timed.
+        Sleep(25);
     }
 }
 
