@@ -86,7 +86,7 @@ std::string RunZipCheck(const std::vector<std::string>& arguments, DWORD timeout
     for (const std::string& argument : arguments) line += " " + Quoted(argument);
     // Wine starts a Unix program without waiting for it: the answer file appears when it is done.
     RunToEnd(line);
-    for (DWORD waited = 0; waited < timeoutMs && !PathExists(answer); waited += 100) Sleep(100);
+    WaitForFile(answer, timeoutMs);
     std::string text = ReadFileBytes(answer);
     DeleteFileW(Wide(answer).c_str());
     return text;

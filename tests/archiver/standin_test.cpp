@@ -83,7 +83,7 @@ TEST_P(StandInArchiver, ZipReadersAcceptTheArchive)
     std::string zip = UnixPath(dir_ / "out.zip");
     ASSERT_FALSE(zip.empty());
     RunToEnd("/usr/bin/python3 " + UnixPath(dir_ / "check.py") + " " + zip + " " + UnixPath(dir_ / "check.txt"));
-    for (int i = 0; i < 300 && !PathExists(dir_ / "check.txt"); i++) Sleep(100);
+    ASSERT_TRUE(WaitForFile(dir_ / "check.txt", 30000));
 
     const std::string root = kRoot;
     EXPECT_EQ(ReadFileBytes(dir_ / "check.txt"),

@@ -111,8 +111,7 @@ TEST_F(CraftedBackup, AnotherWritersBackupWithGbkNamesRestores)
     const std::string script = *root_ / "gbk.py", backup = backups_ + "\\12345.qq";
     WriteFileBytes(script, kGbkZipScript);
     ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(backup) + "\""));
-    for (int i = 0; i < 300 && !PathExists(backup); ++i) Sleep(100);
-    ASSERT_TRUE(PathExists(backup));
+    ASSERT_TRUE(WaitForFile(backup, 30000));
     EmptyAccount();
     EXPECT_EQ(Restore(backup), kRestoreDone);
     const std::map<std::string, std::string> expected = {
@@ -142,8 +141,7 @@ TEST_F(CraftedBackup, AGenuineBackupWithUtf8NamesRestores)
     const std::string script = *root_ / "utf8.py", backup = backups_ + "\\12345.qq";
     WriteFileBytes(script, kUtf8ZipScript);
     ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(backup) + "\""));
-    for (int i = 0; i < 300 && !PathExists(backup); ++i) Sleep(100);
-    ASSERT_TRUE(PathExists(backup));
+    ASSERT_TRUE(WaitForFile(backup, 30000));
     ASSERT_EQ(CheckBackupArchive(Wide(backup)).fault, ArchiveFault::None);
     // The archiver must write the flagged names as they are; with a stand-in that cannot, the
     // restore would fail for the stand-in's sake, not the program's.

@@ -253,8 +253,7 @@ TEST_F(ArchiveCheckFiles, ListsWhatPythonsZipfileWrote)
                    "os.rename(sys.argv[2] + '.tmp', sys.argv[2])\n");
     ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(zip) + "\" \"" +
                                  UnixPath(listing) + "\""));
-    for (int i = 0; i < 300 && !PathExists(listing); ++i) Sleep(100);
-    ASSERT_TRUE(PathExists(listing));
+    ASSERT_TRUE(WaitForFile(listing, 30000));
 
     ArchiveCheck check = CheckBackupArchive(Wide(zip), true);
     ASSERT_EQ(check.fault, ArchiveFault::None);
@@ -381,8 +380,7 @@ TEST_F(ArchiveCheckFiles, AcceptsPythonZipfileArchives)
                    "    for i in range(66000): z.writestr('账号/Image/%d.png' % i, b'')\n"
                    "os.rename(out + '.tmp', out)\n");
     ASSERT_TRUE(StartUnixCommand("/usr/bin/python3 \"" + UnixPath(script) + "\" \"" + UnixPath(zip) + "\""));
-    for (int i = 0; i < 600 && !PathExists(zip); ++i) Sleep(100);
-    ASSERT_TRUE(PathExists(zip));
+    ASSERT_TRUE(WaitForFile(zip, 60000));
     ArchiveCheck check = CheckBackupArchive(Wide(zip));
     EXPECT_EQ(check.fault, ArchiveFault::None);
     EXPECT_EQ(check.account, L"账号");

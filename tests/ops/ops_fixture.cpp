@@ -193,8 +193,7 @@ static bool RunPython(const std::string& zipPath, const std::string& outDir, std
     StartUnixCommand("/usr/bin/python3 \"" + UnixPath(work) + "\" \"" + UnixPath(zipPath) + "\" \"" +
                      UnixPath(outDir) + "\" \"" + UnixPath(list) + "\"");
     // Wine cannot wait for a Unix process: the list, written last, tells that the script is done.
-    for (int i = 0; i < 600 && !PathExists(list); ++i) Sleep(100);
-    bool done = PathExists(list);
+    bool done = WaitForFile(list, 60000);
     Sleep(100);
     *names = ReadFileBytes(list);
     DeleteFileW(Wide(work).c_str());

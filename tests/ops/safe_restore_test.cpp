@@ -187,8 +187,7 @@ TEST_F(SafeRestore, ASecondRestoreWhileOneRunsIsRefused)
     Program first = StartRestore("\"" + backup + "\"", {"BRINKVALE_ARCHIVER_DELAY_MS=4000"});
     // The second starts once the first holds the data folder's lock.
     const std::string lock = users_ + "\\.brinkvale\\lock";
-    for (int i = 0; i < 300 && !PathExists(lock); ++i) Sleep(100);
-    ASSERT_TRUE(PathExists(lock)) << "the first restore never took the lock";
+    ASSERT_TRUE(WaitForFile(lock, 30000)) << "the first restore never took the lock";
     EXPECT_EQ(RunToMessage("\"" + backup + "\""),
               "另一个备份或还原正在处理这些QQ数据，请等它完成后再试。您的数据没有改变。");
     program_ = first;
