@@ -77,15 +77,38 @@ cut)
   pids=$(processes_of "$victim")
   [ -n "$pids" ] || finish "no process of $victim"
   if [ -n "$watched" ]; then
-    # A tight look, not a timed one: the moment the name appears is the moment to cut. On a busy
-    # machine a name that stands for a moment (a copy to another drive) would come and go while
-    # the look waits for a core, so it looks, and stops the prefix, at real-time priority.
+    # The moment the name appears is the moment to cut: the watcher sleeps on the file system's
+    # notices (inotify) for the name's folder and the one above it, and stops the prefix as soon
+    # as one wakes it and the name is there. A name that stands only for a moment (a copy to
+    # another drive) is caught even on a busy machine: the watcher wakes at real-time priority,
+    # and a look spinning instead would use up the real-time share and miss the moment.
     rt=()
     chrt -f 10 true 2>/dev/null && rt=(chrt -f 10)
-    "${rt[@]}" bash -c '
-      until compgen -G "$1" >/dev/null; do [ "$SECONDS" -lt 300 ] || exit 1; done
-      kill -STOP $2 2>/dev/null
-      exit 0' watch "$watched" "$pids" || finish "$watched never appeared"
+    "${rt[@]}" python3 -c '
+import ctypes, glob, os, select, signal, sys, time
+pattern, pids = sys.argv[1], [int(p) for p in sys.argv[2].split()]
+libc = ctypes.CDLL(None, use_errno=True)
+notices = libc.inotify_init1(os.O_CLOEXEC | os.O_NONBLOCK)
+# Created, moved in, moved out, deleted: whatever can make or unmake a match, here or above.
+mask = 0x100 | 0x80 | 0x40 | 0x200
+watched = set()
+deadline = time.monotonic() + 300
+while True:
+    folder = os.path.dirname(pattern)
+    for path in (folder, os.path.dirname(folder)):
+        if path not in watched and os.path.isdir(path) and libc.inotify_add_watch(notices, path.encode(), mask) >= 0:
+            watched.add(path)
+    if glob.glob(pattern):
+        for pid in pids:
+            try: os.kill(pid, signal.SIGSTOP)
+            except OSError: pass
+        sys.exit(0)
+    if time.monotonic() > deadline: sys.exit(1)
+    select.select([notices], [], [], 1.0)
+    try:
+        while os.read(notices, 65536): pass
+    except BlockingIOError: pass
+' "$watched" "$pids" || finish "$watched never appeared"
   fi
   kill -STOP $pids 2>/dev/null
   # A program started during the wait is stopped too; with the wineserver stopped, none can start.
