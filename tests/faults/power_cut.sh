@@ -84,7 +84,7 @@ cut)
     # and a look spinning instead would use up the real-time share and miss the moment.
     rt=()
     chrt -f 10 true 2>/dev/null && rt=(chrt -f 10)
-    "${rt[@]}" python3 -c '
+    "${rt[@]}" /usr/bin/python3 -c '
 import ctypes, glob, os, select, signal, sys, time
 pattern, pids = sys.argv[1], [int(p) for p in sys.argv[2].split()]
 libc = ctypes.CDLL(None, use_errno=True)
