@@ -54,14 +54,17 @@ started=$(date +%s)
 for run in $(seq "$runs"); do
   log="$logs/run-$run.log"
   (cd "$tree" && ctest -L gui --output-on-failure "$@" {bv_prefix_lock}>&-) >"$log" 2>&1 || true
-  # CTest's result lines: "1/22 Test  #5: name ......   Passed    3.1 sec"
+  # CTest's result lines: "1/22 Test  #5: name ......   Passed    3.1 sec". A disabled test (a
+  # template its per-code-page copies run) never runs, so it neither passes nor fails; a test that
+  # could not run ("Not Run" for any other reason) fails.
+  results=$(grep -vF 'Not Run (Disabled)' "$log" |
+            sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[ *]*([A-Za-z]+).*/\1 \2/p' || true)
+  failed=0
   while read -r name result; do
-    # A disabled test (a template its per-code-page copies run) never runs, so it neither passes nor fails.
-    [ "$result" = Not ] && continue
+    [ -n "$name" ] || continue
     ran[$name]=$(( ${ran[$name]:-0} + 1 ))
-    [ "$result" = Passed ] && passed[$name]=$(( ${passed[$name]:-0} + 1 ))
-  done < <(sed -nE 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) \.*[ *]*([A-Za-z]+).*/\1 \2/p' "$log")
-  failed=$(grep -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .*\*\*\*' "$log" | grep -cv 'Not Run (Disabled)' || true)
+    if [ "$result" = Passed ]; then passed[$name]=$(( ${passed[$name]:-0} + 1 )); else failed=$((failed + 1)); fi
+  done <<<"$results"
   echo "soak: run $run of $runs: $failed failed ($(( $(date +%s) - started )) s so far; log $log)"
 done
 
