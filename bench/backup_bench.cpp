@@ -98,25 +98,23 @@ public:
                   // The peak and the step are looked at less often than the window is pinged:
                   // each look is many round trips to the system, and a poller that busy slows
                   // the archiver it times.
-                  if (++looks % 10 != 0) {
-                      Sleep(10);
-                      continue;
-                  }
-                  double peak = PeakWorkingSetMb(process);
-                  if (peak >= stepPeak + 0.25) {
-                      char step[40];
-                      std::snprintf(step, sizeof step, "%s%.1f:%.2f", pings_.peakSteps.empty() ? "" : ",",
-                                    (NowMs() - start_) / 1000, peak);
-                      pings_.peakSteps += step;
-                      stepPeak = peak;
-                  }
-                  std::string step = ProgressStep(GetProcessId(process));
-                  if (!step.empty() && step != lastStep) {
-                      char at[24];
-                      std::snprintf(at, sizeof at, "%s%.1f:", pings_.jobSteps.empty() ? "" : ",",
-                                    (NowMs() - start_) / 1000);
-                      pings_.jobSteps += at + step;
-                      lastStep = step;
+                  if (++looks % 10 == 0) {
+                      double peak = PeakWorkingSetMb(process);
+                      if (peak >= stepPeak + 0.25) {
+                          char step[40];
+                          std::snprintf(step, sizeof step, "%s%.1f:%.2f", pings_.peakSteps.empty() ? "" : ",",
+                                        (NowMs() - start_) / 1000, peak);
+                          pings_.peakSteps += step;
+                          stepPeak = peak;
+                      }
+                      std::string step = ProgressStep(GetProcessId(process));
+                      if (!step.empty() && step != lastStep) {
+                          char at[24];
+                          std::snprintf(at, sizeof at, "%s%.1f:", pings_.jobSteps.empty() ? "" : ",",
+                                        (NowMs() - start_) / 1000);
+                          pings_.jobSteps += at + step;
+                          lastStep = step;
+                      }
                   }
                   Sleep(10);
               }
