@@ -101,18 +101,14 @@ public:
                   if (++looks % 10 == 0) {
                       double peak = PeakWorkingSetMb(process);
                       if (peak >= stepPeak + 0.25) {
-                          char step[40];
-                          std::snprintf(step, sizeof step, "%s%.1f:%.2f", pings_.peakSteps.empty() ? "" : ",",
-                                        (NowMs() - start_) / 1000, peak);
-                          pings_.peakSteps += step;
+                          char mb[16];
+                          std::snprintf(mb, sizeof mb, "%.2f", peak);
+                          AppendStamped(pings_.peakSteps, mb);
                           stepPeak = peak;
                       }
                       std::string step = ProgressStep(GetProcessId(process));
                       if (!step.empty() && step != lastStep) {
-                          char at[24];
-                          std::snprintf(at, sizeof at, "%s%.1f:", pings_.jobSteps.empty() ? "" : ",",
-                                        (NowMs() - start_) / 1000);
-                          pings_.jobSteps += at + step;
+                          AppendStamped(pings_.jobSteps, step);
                           lastStep = step;
                       }
                   }
@@ -130,6 +126,14 @@ public:
     }
 
 private:
+    // Adds ",<seconds since the start>:<what>" to a list (no comma before the first entry).
+    void AppendStamped(std::string& list, const std::string& what) const
+    {
+        char at[24];
+        std::snprintf(at, sizeof at, "%s%.1f:", list.empty() ? "" : ",", (NowMs() - start_) / 1000);
+        list += at + what;
+    }
+
     double start_;
     Pings pings_;
     std::atomic<bool> stop_{false};
@@ -466,6 +470,7 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
     MakeFolders(backups);
     double peakMb = 0, firstPeakMb = 0;
     Pings backupPings, restorePings, idleBackupPings, idleRestorePings;
+    Volume volume;
 
     for (int ticked = 1; ticked >= 0; --ticked) {
         Session session;
@@ -476,18 +481,25 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             DeleteFileA(backup.c_str());
             double peak = 0, dialogPeak = 0;
             Pings pings;
-            double o = TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak);
+            double oStolen = 0, bStolen = 0;
+            volume.Settle();
+            double o = NoteStolen(&oStolen, [&] {
+                return TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak);
+            });
             if (!ticked && pings.longestMs > backupPings.longestMs) backupPings = pings;
-            double b = ticked ? TimeStandinPack(source, target)
+            volume.Settle();
+            double b = NoteStolen(&bStolen, [&] {
+                return ticked ? TimeStandinPack(source, target)
                               : PingedWhile(session, &idleBackupPings, [&] { return TimeStandinPack(source, target); });
+            });
             if (o < 0 || b < 0) return 1;
             ours.push_back(o);
             base.push_back(b);
             if (peak > peakMb) peakMb = peak;
             if (i == 0 && peak > firstPeakMb) firstPeakMb = peak;
-            std::printf("SAMPLE backup_%s ours=%.1f standin=%.1f peak_ws_mb=%.2f peak_ws_mb_at_dialog_ok=%.2f "
-                        "peak_steps_s_mb=%s\n",
-                        ticked ? "ticked" : "unticked", o, b, peak, dialogPeak, pings.peakSteps.c_str());
+            std::printf("SAMPLE backup_%s ours=%.1f standin=%.1f stolen_ours=%.0f stolen_standin=%.0f peak_ws_mb=%.2f "
+                        "peak_ws_mb_at_dialog_ok=%.2f peak_steps_s_mb=%s\n",
+                        ticked ? "ticked" : "unticked", o, b, oStolen, bStolen, peak, dialogPeak, pings.peakSteps.c_str());
             std::fflush(stdout);
         }
         PrintResult(ticked ? "backup_ticked" : "backup_unticked", Median(ours) / 1000, Median(base) / 1000, "s");
@@ -520,31 +532,56 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             // The restore unpacks into a folder of its own and swaps it in; the archiver alone
             // unpacks over the account. Both are timed, and the archiver into an empty folder too.
             const std::string empty = root + "\\unpacked-aside";
-            std::vector<double> oursRestore, baseRestore, asideRestore;
+            // As deep below C:\ as the work folder (QQ\Users\.brinkvale\work\<run>\unpack).
+            const std::string deepRoot = root + "\\deep", deep = deepRoot + "\\a\\b\\c\\d\\unpack";
+            std::vector<double> oursRestore, baseRestore, asideRestore, deepRestore;
             long long freeDrop = 0;
             for (int i = 0; i < rounds; ++i) {
                 long long freeBefore = FreeBytes(world.users);
                 Pings pings;
-                double o = TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr, &pings);
+                double oStolen = 0, bStolen = 0, aStolen = 0;
+                volume.Settle();
+                double o = NoteStolen(&oStolen, [&] {
+                    return TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr, &pings);
+                });
+                volume.Removed();  // the restore's tidying took away the older kept copy
                 if (pings.longestMs > restorePings.longestMs) restorePings = pings;
                 freeDrop = freeBefore - FreeBytes(world.users);
-                double b = PingedWhile(session, &idleRestorePings,
+                volume.Settle();
+                double b = NoteStolen(&bStolen, [&] {
+                    return PingedWhile(session, &idleRestorePings,
                                        [&] { return TimeStandinUnpack(archive, world.users + "\\"); });
+                });
+                volume.Removed();  // unpacking over the files may replace them
                 RemoveTree(empty);
                 MakeFolders(empty);
-                double a = TimeStandinUnpack(archive, empty + "\\");
+                volume.Settle();
+                double a = NoteStolen(&aStolen, [&] { return TimeStandinUnpack(archive, empty + "\\"); });
                 RemoveTree(empty);
-                if (o < 0 || b < 0 || a < 0) return 1;
+                volume.Removed();
+                // Under Wine each new file's path is looked up a folder at a time: the same
+                // unpacking into an empty folder as many levels down as the restore's work folder.
+                double dStolen = 0;
+                MakeFolders(deep);
+                volume.Settle();
+                double d = NoteStolen(&dStolen, [&] { return TimeStandinUnpack(archive, deep + "\\"); });
+                RemoveTree(deepRoot);
+                volume.Removed();
+                if (o < 0 || b < 0 || a < 0 || d < 0) return 1;
                 oursRestore.push_back(o);
                 baseRestore.push_back(b);
                 asideRestore.push_back(a);
-                std::printf("SAMPLE restore ours=%.1f standin=%.1f standin_into_empty=%.1f steps=%s\n", o, b, a,
-                            pings.jobSteps.c_str());
+                deepRestore.push_back(d);
+                std::printf("SAMPLE restore ours=%.1f standin=%.1f standin_into_empty=%.1f standin_at_depth=%.1f "
+                            "stolen_ours=%.0f stolen_standin=%.0f stolen_standin_into_empty=%.0f "
+                            "stolen_standin_at_depth=%.0f steps=%s\n",
+                            o, b, a, d, oStolen, bStolen, aStolen, dStolen, pings.jobSteps.c_str());
                 std::fflush(stdout);
             }
             PrintResult("restore", Median(oursRestore) / 1000, Median(baseRestore) / 1000, "s");
             PrintResult("restore_lock_journal", TimeLockAndJournal(world.users, rounds * 5), Median(oursRestore), "ms");
             PrintResult("restore_aside", Median(oursRestore) / 1000, Median(asideRestore) / 1000, "s");
+            PrintResult("restore_at_depth", Median(oursRestore) / 1000, Median(deepRestore) / 1000, "s");
             char line[300];
             std::snprintf(line, sizeof line,
                           "the volume's free space dropped by %.0f MB over the last restore (until its message, before the "

@@ -16,6 +16,18 @@ double NowMs()
     return double(now.QuadPart) * 1000.0 / double(frequency.QuadPart);
 }
 
+double StolenMs()
+{
+    FILE* stat = std::fopen("Z:\\proc\\stat", "r");
+    if (!stat) return -1;
+    // "cpu  user nice system idle iowait irq softirq steal ...", in ticks of 10 ms.
+    unsigned long long field[8] = {};
+    int read = std::fscanf(stat, "cpu %llu %llu %llu %llu %llu %llu %llu %llu", &field[0], &field[1], &field[2],
+                           &field[3], &field[4], &field[5], &field[6], &field[7]);
+    std::fclose(stat);
+    return read == 8 ? double(field[7]) * 10.0 : -1;
+}
+
 double Median(std::vector<double> samples)
 {
     if (samples.empty()) return 0;

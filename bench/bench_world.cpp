@@ -98,6 +98,19 @@ double TimeCommand(const std::string& commandLine, DWORD* exitCode)
     return ended ? elapsed : -1;
 }
 
+void Volume::Removed() { removedMs_ = NowMs(); }
+
+void Volume::Settle()
+{
+    // Wine starts a Linux program as it starts a Windows one.
+    DWORD code = 1;
+    bool synced = TimeCommand("Z:\\bin\\sync", &code) >= 0 && code == 0;
+    // Unsynced, a freed inode counts as recent until the system writes it back by itself.
+    double window = synced ? 6000 : 40000;
+    double left = removedMs_ + window - NowMs();
+    if (left > 0) Sleep(DWORD(left));
+}
+
 void CloseWindowAndWait(Program& program, HWND window)
 {
     if (!program.process) return;

@@ -35,6 +35,21 @@ int ComboCount(HWND combo);  // -1 when the box does not answer
 double PeakWorkingSetMb(HANDLE process);  // 0 when the system does not tell
 // Runs a command line to its end; its wall time in ms, or -1 when it failed.
 double TimeCommand(const std::string& commandLine, DWORD* exitCode = nullptr);
+
+// The volume brought to rest before a timed step, so that a step does not pay for the writing
+// back of the one before. And, as this machine's volume is Linux's ext4 without a journal: a file
+// created there within 5 s of a removal, or while the removed inode is not yet written back (up
+// to 300 s more), looks first through every inode freed meanwhile; after a removal of 20,000
+// files, unpacking as many takes twice as long. A user's restore does not follow such a removal
+// by seconds; a bench round does (the last round's tidying, an emptied folder).
+class Volume {
+public:
+    void Removed();  // a large removal has just ended
+    void Settle();   // the volume written back (Linux's sync, under Wine), and the 5 s passed
+
+private:
+    double removedMs_ = -1e12;
+};
 void CloseWindowAndWait(Program& program, HWND window);
 
 // "RESULT key ours baseline unit": one figure of the table, medians of the samples.

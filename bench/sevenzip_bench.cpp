@@ -52,6 +52,7 @@ int RunSevenZipBench(const std::string& root, const std::string& account, const 
     const std::string source = world.users + "\\" + account, target = std::string(temp) + account + "-7z";
     MakeFolders(backups);
 
+    Volume volume;
     for (int ticked = 1; ticked >= 0; --ticked) {
         Session session;
         if (!OpenSession(world, ticked, session)) return 1;
@@ -61,15 +62,23 @@ int RunSevenZipBench(const std::string& root, const std::string& account, const 
         std::vector<double> ours, base;
         for (int i = 0; i < rounds; ++i) {
             DeleteFileA(backup.c_str());
-            double o = TimeThroughDialog(session, "备份数据", backup, kBackupDone, nullptr);
+            double oStolen = 0, bStolen = 0;
+            volume.Settle();
+            double o = NoteStolen(&oStolen, [&] {
+                return TimeThroughDialog(session, "备份数据", backup, kBackupDone, nullptr);
+            });
             DeleteFileW(ArchiveOf(Wide(target)).c_str());
-            double b = TimeSevenZip(
-                SevenZipCompressCommand(Wide(program), Wide(source), Wide(target), leftOut, kZipNameCodePage));
+            volume.Settle();
+            double b = NoteStolen(&bStolen, [&] {
+                return TimeSevenZip(
+                    SevenZipCompressCommand(Wide(program), Wide(source), Wide(target), leftOut, kZipNameCodePage));
+            });
             DeleteFileW(ArchiveOf(Wide(target)).c_str());
             if (o < 0 || b < 0) return 1;
             ours.push_back(o);
             base.push_back(b);
-            std::printf("SAMPLE sevenzip_backup_%s ours=%.1f sevenzip=%.1f\n", ticked ? "ticked" : "unticked", o, b);
+            std::printf("SAMPLE sevenzip_backup_%s ours=%.1f sevenzip=%.1f stolen_ours=%.0f stolen_sevenzip=%.0f\n",
+                        ticked ? "ticked" : "unticked", o, b, oStolen, bStolen);
             std::fflush(stdout);
         }
         PrintResult(ticked ? "sevenzip_backup_ticked" : "sevenzip_backup_unticked", Median(ours) / 1000,
@@ -81,15 +90,25 @@ int RunSevenZipBench(const std::string& root, const std::string& account, const 
             if (!CopyFileA(backup.c_str(), archive.c_str(), FALSE)) return 1;
             std::vector<double> oursRestore, baseRestore;
             for (int i = 0; i < rounds; ++i) {
-                double o = TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr);
+                double oStolen = 0, bStolen = 0;
+                volume.Settle();
+                double o = NoteStolen(&oStolen, [&] {
+                    return TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr);
+                });
+                volume.Removed();  // the restore's tidying took away the older kept copy
                 RemoveTree(empty);
                 MakeFolders(empty);
-                double b = TimeSevenZip(SevenZipExtractCommand(Wide(program), Wide(archive), Wide(empty)));
+                volume.Settle();
+                double b = NoteStolen(&bStolen, [&] {
+                    return TimeSevenZip(SevenZipExtractCommand(Wide(program), Wide(archive), Wide(empty)));
+                });
                 RemoveTree(empty);
+                volume.Removed();
                 if (o < 0 || b < 0) return 1;
                 oursRestore.push_back(o);
                 baseRestore.push_back(b);
-                std::printf("SAMPLE sevenzip_restore ours=%.1f sevenzip_into_empty=%.1f\n", o, b);
+                std::printf("SAMPLE sevenzip_restore ours=%.1f sevenzip_into_empty=%.1f stolen_ours=%.0f "
+                            "stolen_sevenzip_into_empty=%.0f\n", o, b, oStolen, bStolen);
                 std::fflush(stdout);
             }
             PrintResult("sevenzip_restore", Median(oursRestore) / 1000, Median(baseRestore) / 1000, "s");

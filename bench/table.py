@@ -13,6 +13,7 @@ def read(path):
     phases = {}  # column -> {phase key: median ms}
     ratios = {}  # start-up row -> median of the per-round ratios
     skin = {}    # engine-alone side -> {figure: [ms, ...]}
+    rounds = {}  # backup or restore kind -> one {figure: value} per round
     for line in open(path, encoding="utf-8", errors="replace"):
         line = line.rstrip("\r\n")
         words = line.split()
@@ -39,6 +40,8 @@ def read(path):
             ratios[words[1]] = (float(words[2]), float(words[3]), float(words[4]))
         elif words[0] == "PHASE" and len(words) == 4:
             phases.setdefault(words[1], {})[words[2]] = float(words[3])
+        elif words[0] == "SAMPLE" and words[1] in ROUNDS:
+            rounds.setdefault(words[1], []).append(dict(re.findall(r"(\w+)=(-?[0-9.]+)", line)))
     if scan["bare"] and scan["ours"]:
         results["scan"] = (statistics.median(scan["ours"]), statistics.median(scan["bare"]), "ms")
     if scan["bare"] and scan["peek"]:
@@ -58,7 +61,42 @@ def read(path):
             ", ".join(f"{named.get(key, key)} {ours:.0f} ms against {bare:.0f} ms, {ours / bare:.2f}×"
                       for key, (_, ours, bare) in ratios.items()),
         ]
+    for kind, figures in rounds.items():
+        notes.append(round_note(kind, figures))
     return results, machine, exes, notes, phases, skin
+
+
+# The backups and restores timed round by round: what each compares, as the driver names it.
+ROUNDS = {
+    "backup_unticked": ("backup, box unticked", [("standin", "the stand-in")]),
+    "backup_ticked": ("backup, box ticked", [("standin", "the stand-in")]),
+    "restore": ("restore", [("standin", "the stand-in over the account"),
+                            ("standin_into_empty", "the stand-in into an empty folder"),
+                            ("standin_at_depth", "the stand-in into an empty folder as deep as the work folder")]),
+    "sevenzip_backup_unticked": ("7-Zip backup, box unticked", [("sevenzip", "7-Zip")]),
+    "sevenzip_backup_ticked": ("7-Zip backup, box ticked", [("sevenzip", "7-Zip")]),
+    "sevenzip_restore": ("7-Zip restore", [("sevenzip_into_empty", "7-Zip into an empty folder")]),
+}
+
+
+def round_note(kind, figures):
+    """Each round's seconds with the processor time the host took meanwhile (its steal, which
+    stretches a step without the step doing more), and the fastest of each side."""
+    title, sides = ROUNDS[kind]
+    def seconds(figure, key):
+        stolen = float(figure.get("stolen_" + key, -1))
+        return f"{float(figure[key]) / 1000:.1f}" + (f" (host {stolen / 1000:.1f})" if stolen >= 0 else "")
+    text = [f"{title}, each round in s, ours / " + " / ".join(name for _, name in sides) +
+            " (in brackets: processor time the host took from this machine meanwhile, s): " +
+            "; ".join(" / ".join(seconds(figure, key) for key in ["ours"] + [k for k, _ in sides] if key in figure)
+                      for figure in figures)]
+    fastest = min(float(figure["ours"]) for figure in figures)
+    for key, name in sides:
+        if any(key not in figure for figure in figures):
+            continue
+        other = min(float(figure[key]) for figure in figures)
+        text.append(f"fastest against {name}: {fastest / 1000:.1f} s against {other / 1000:.1f} s, {fastest / other:.2f}×")
+    return "; ".join(text)
 
 
 # The start-up phases in the order the program passes them, as bench/startup_bench.cpp names them.
@@ -171,6 +209,8 @@ def main():
     ratio_row("restore", "Restore of the unticked backup", "stand-in WinRAR unpacking alone", 1.05, 2)
     ratio_row("restore_aside", "Restore, checked, compared and carried across", "stand-in WinRAR unpacking the "
               "same backup into an empty folder", 1.10, 2)
+    ratio_row("restore_at_depth", "Restore, against unpacking as deep as its work folder", "stand-in WinRAR unpacking "
+              "the same backup into an empty folder as many levels down", 1.10, 2)
     ratio_row("sevenzip_backup_unticked", f"Backup with the real 7-Zip, box unticked ({mb})", "7-Zip packing the "
               "same folder alone", 1.03, 2)
     ratio_row("sevenzip_backup_ticked", "Backup with the real 7-Zip, box ticked (pictures left out)", "7-Zip packing "
