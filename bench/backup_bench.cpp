@@ -482,13 +482,11 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
             double peak = 0, dialogPeak = 0;
             Pings pings;
             double oStolen = 0, bStolen = 0;
-            volume.Settle();
-            double o = NoteStolen(&oStolen, [&] {
+            double o = volume.Timed(&oStolen, [&] {
                 return TimeThroughDialog(session, "备份数据", backup, kBackupDone, &peak, &pings, &dialogPeak);
             });
             if (!ticked && pings.longestMs > backupPings.longestMs) backupPings = pings;
-            volume.Settle();
-            double b = NoteStolen(&bStolen, [&] {
+            double b = volume.Timed(&bStolen, [&] {
                 return ticked ? TimeStandinPack(source, target)
                               : PingedWhile(session, &idleBackupPings, [&] { return TimeStandinPack(source, target); });
             });
@@ -540,33 +538,24 @@ int RunBackupBench(const std::string& root, const std::string& account, int roun
                 long long freeBefore = FreeBytes(world.users);
                 Pings pings;
                 double oStolen = 0, bStolen = 0, aStolen = 0;
-                volume.Settle();
-                double o = NoteStolen(&oStolen, [&] {
+                double o = volume.Timed(&oStolen, [&] {
                     return TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr, &pings);
                 });
                 volume.Removed();  // the restore's tidying took away the older kept copy
                 if (pings.longestMs > restorePings.longestMs) restorePings = pings;
                 freeDrop = freeBefore - FreeBytes(world.users);
-                volume.Settle();
-                double b = NoteStolen(&bStolen, [&] {
+                double b = volume.Timed(&bStolen, [&] {
                     return PingedWhile(session, &idleRestorePings,
                                        [&] { return TimeStandinUnpack(archive, world.users + "\\"); });
                 });
                 volume.Removed();  // unpacking over the files may replace them
-                RemoveTree(empty);
-                MakeFolders(empty);
-                volume.Settle();
-                double a = NoteStolen(&aStolen, [&] { return TimeStandinUnpack(archive, empty + "\\"); });
-                RemoveTree(empty);
-                volume.Removed();
+                double a = volume.TimedIntoEmpty(empty, empty, &aStolen,
+                                                 [&] { return TimeStandinUnpack(archive, empty + "\\"); });
                 // Under Wine each new file's path is looked up a folder at a time: the same
                 // unpacking into an empty folder as many levels down as the restore's work folder.
                 double dStolen = 0;
-                MakeFolders(deep);
-                volume.Settle();
-                double d = NoteStolen(&dStolen, [&] { return TimeStandinUnpack(archive, deep + "\\"); });
-                RemoveTree(deepRoot);
-                volume.Removed();
+                double d = volume.TimedIntoEmpty(deepRoot, deep, &dStolen,
+                                                 [&] { return TimeStandinUnpack(archive, deep + "\\"); });
                 if (o < 0 || b < 0 || a < 0 || d < 0) return 1;
                 oursRestore.push_back(o);
                 baseRestore.push_back(b);

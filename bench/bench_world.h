@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "bench_clock.h"
 #include "driver.h"
 #include "test_support.h"
 #include "wide_tree.h"
@@ -45,9 +46,31 @@ double TimeCommand(const std::string& commandLine, DWORD* exitCode = nullptr);
 class Volume {
 public:
     void Removed();  // a large removal has just ended
-    void Settle();   // the volume written back (Linux's sync, under Wine), and the 5 s passed
+    // Runs a timed step on a settled volume; *stolen gets what the host took meanwhile.
+    template <typename Step>
+    double Timed(double* stolen, Step step)
+    {
+        Settle();
+        return NoteStolen(stolen, step);
+    }
+    // A timed step that fills folder, made empty first; tree (folder or a folder above it) is
+    // removed afterwards.
+    template <typename Step>
+    double TimedIntoEmpty(const std::string& tree, const std::string& folder, double* stolen, Step step)
+    {
+        RemoveTree(tree);
+        MakeFolders(folder);
+        double figure = Timed(stolen, step);
+        RemoveTree(tree);
+        Removed();
+        return figure;
+    }
 
 private:
+    // The volume written back (Linux's sync, under Wine), then the file system's 5 s and a margin
+    // passed since the last large removal.
+    void Settle();
+
     double removedMs_ = -1e12;
 };
 void CloseWindowAndWait(Program& program, HWND window);

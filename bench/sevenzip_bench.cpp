@@ -63,13 +63,11 @@ int RunSevenZipBench(const std::string& root, const std::string& account, const 
         for (int i = 0; i < rounds; ++i) {
             DeleteFileA(backup.c_str());
             double oStolen = 0, bStolen = 0;
-            volume.Settle();
-            double o = NoteStolen(&oStolen, [&] {
+            double o = volume.Timed(&oStolen, [&] {
                 return TimeThroughDialog(session, "备份数据", backup, kBackupDone, nullptr);
             });
             DeleteFileW(ArchiveOf(Wide(target)).c_str());
-            volume.Settle();
-            double b = NoteStolen(&bStolen, [&] {
+            double b = volume.Timed(&bStolen, [&] {
                 return TimeSevenZip(
                     SevenZipCompressCommand(Wide(program), Wide(source), Wide(target), leftOut, kZipNameCodePage));
             });
@@ -91,19 +89,13 @@ int RunSevenZipBench(const std::string& root, const std::string& account, const 
             std::vector<double> oursRestore, baseRestore;
             for (int i = 0; i < rounds; ++i) {
                 double oStolen = 0, bStolen = 0;
-                volume.Settle();
-                double o = NoteStolen(&oStolen, [&] {
+                double o = volume.Timed(&oStolen, [&] {
                     return TimeThroughDialog(session, "还原数据", backup, kRestoreDone, nullptr);
                 });
                 volume.Removed();  // the restore's tidying took away the older kept copy
-                RemoveTree(empty);
-                MakeFolders(empty);
-                volume.Settle();
-                double b = NoteStolen(&bStolen, [&] {
+                double b = volume.TimedIntoEmpty(empty, empty, &bStolen, [&] {
                     return TimeSevenZip(SevenZipExtractCommand(Wide(program), Wide(archive), Wide(empty)));
                 });
-                RemoveTree(empty);
-                volume.Removed();
                 if (o < 0 || b < 0) return 1;
                 oursRestore.push_back(o);
                 baseRestore.push_back(b);
