@@ -95,9 +95,8 @@ void OnCreate(HWND window)
                 SS_LEFT | SS_NOPREFIX, 0, HintLabelId);
     ControlRect links = ControlPlace(LinksBoxId, g_Dpi);
     CreateLinksBox(window, LinksBoxId, links.left, links.top, links.width, links.height, g_Dpi);
-    // Set on the window as well, so the title bar and the taskbar need not fall back to the class.
-    SendMessageW(window, WM_SETICON, ICON_BIG, GetClassLongPtrW(window, GCLP_HICON));
-    SendMessageW(window, WM_SETICON, ICON_SMALL, GetClassLongPtrW(window, GCLP_HICONSM));
+    // The title bar, the taskbar and Alt+Tab take the class's two icons: setting them on the window
+    // too would only have the display driver convert both again.
 }
 
 // Both buttons stay disabled while either handler runs: a click queued during the folder

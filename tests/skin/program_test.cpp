@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <cstdlib>
+#include <vector>
 #include "program_start.h"
 #include "screen_capture.h"
 
@@ -29,6 +31,84 @@ RECT CaptionOf(HWND window)
     POINT client = {0, 0};
     ClientToScreen(window, &client);
     return RECT{frame.left + 4, frame.top + 4, frame.right - 50, client.y - 2};
+}
+
+// The opaque pixels of the program's own small icon, as DrawIconEx draws it: where the icon drawn
+// over black and over white agree, the background does not show through.
+struct IconPixel {
+    int x, y;
+    COLORREF colour;
+};
+std::vector<IconPixel> OpaqueIconPixels(const std::string& exe, int size)
+{
+    std::vector<IconPixel> pixels;
+    HMODULE module = LoadLibraryExA(exe.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (!module) return pixels;
+    HICON icon = static_cast<HICON>(LoadImageW(module, L"DEFAULT_ICON", IMAGE_ICON, size, size, 0));
+    HDC dcs[2] = {CreateCompatibleDC(nullptr), CreateCompatibleDC(nullptr)};
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), size, -size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits[2] = {};
+    HBITMAP bitmaps[2];
+    for (int i = 0; i < 2; ++i) {
+        bitmaps[i] = CreateDIBSection(dcs[i], &info, DIB_RGB_COLORS, &bits[i], nullptr, 0);
+        SelectObject(dcs[i], bitmaps[i]);
+        RECT all = {0, 0, size, size};
+        FillRect(dcs[i], &all, static_cast<HBRUSH>(GetStockObject(i == 0 ? BLACK_BRUSH : WHITE_BRUSH)));
+        if (icon) DrawIconEx(dcs[i], 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+    }
+    GdiFlush();
+    for (int y = 0; y < size && icon; ++y)
+        for (int x = 0; x < size; ++x) {
+            const unsigned char* black = static_cast<unsigned char*>(bits[0]) + (y * size + x) * 4;
+            const unsigned char* white = static_cast<unsigned char*>(bits[1]) + (y * size + x) * 4;
+            if (black[0] == white[0] && black[1] == white[1] && black[2] == white[2])
+                pixels.push_back({x, y, RGB(black[2], black[1], black[0])});
+        }
+    for (int i = 0; i < 2; ++i) {
+        DeleteDC(dcs[i]);
+        DeleteObject(bitmaps[i]);
+    }
+    if (icon) DestroyIcon(icon);
+    FreeLibrary(module);
+    return pixels;
+}
+
+bool Near(COLORREF a, COLORREF b)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= 8;
+}
+
+// Whether the icon's opaque pixels all show somewhere in the area.
+bool ShowsIcon(const Screen& screen, const RECT& area, const std::vector<IconPixel>& icon)
+{
+    for (int top = area.top; top < area.bottom; ++top)
+        for (int left = area.left; left < area.right; ++left) {
+            bool all = true;
+            for (const IconPixel& p : icon)
+                if (!Near(screen.At(left + p.x, top + p.y), p.colour)) {
+                    all = false;
+                    break;
+                }
+            if (all) return true;
+        }
+    return false;
+}
+
+// The title bar draws the program's own small icon, which the window's class carries.
+TEST(SkinProgram, TheCaptionShowsTheProgramsIcon)
+{
+    ProgramFolder program;
+    HWND window = program.Start();
+    ASSERT_NE(window, nullptr);
+    std::vector<IconPixel> icon = OpaqueIconPixels(program.exe(), GetSystemMetrics(SM_CXSMICON));
+    ASSERT_GT(icon.size(), 40u) << "the program's icon could not be read";
+    ASSERT_TRUE(BringToFront(window));
+    Screen shot;
+    ASSERT_TRUE(CaptureScreen("program-caption-icon", &shot, window));
+    EXPECT_TRUE(ShowsIcon(shot, CaptionOf(window), icon));
+    EXPECT_TRUE(program.Close());
 }
 
 TEST(SkinProgram, FirstStartWritesTheEngineHiddenAndSecondStartLeavesIt)
