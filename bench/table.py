@@ -186,7 +186,7 @@ def main():
 
     mb = machine.get("data", "?")
     bare = "bare window, same nine controls"
-    ratio_row("startup_2", "Start-up to a filled window, 2 accounts", bare, 1.15, 0)
+    ratio_row("startup_2", "Start-up to a filled window, 2 accounts", bare, 1.10, 0)
     ratio_row("startup_1000", "Start-up to a filled window, 1,000 accounts", bare, 1.30, 0)
     if "startup_menus_2" in results:
         ratio_row("startup_menus_2", "Start-up, 2 accounts, Wine's menu builder on", bare, 1.15, 0)
