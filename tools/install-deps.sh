@@ -3,7 +3,7 @@
 set -euo pipefail
 
 need=(g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix libz-mingw-w64-dev cmake make wine wine32 wine64 xvfb x11-utils
-      fonts-wqy-microhei fonts-wine imagemagick locales googletest unzip python3 xdotool xauth procps)
+      fonts-wqy-microhei fonts-wine imagemagick locales googletest unzip python3 xdotool xauth procps gdb)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
