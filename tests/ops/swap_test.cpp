@@ -196,7 +196,9 @@ TEST(SwapFolders, AFailedRenameLeavesTheAccountAsItWas)
         EXPECT_TRUE(w.noted.empty());
         EXPECT_EQ(SnapshotTree(w.account), kOld);
         EXPECT_FALSE(PathExists(w.aside));
-        if (c.incomingThere) EXPECT_EQ(SnapshotTree(w.incoming), kNew);
+        if (c.incomingThere) {
+            EXPECT_EQ(SnapshotTree(w.incoming), kNew);
+        }
         for (const auto& entry : SnapshotTree(w.area)) EXPECT_NE(entry.first.rfind("swap-", 0), 0u) << entry.first;
     }
 }
