@@ -401,7 +401,7 @@ double TimeLockAndJournal(const std::string& users, int rounds)
         double start = NowMs();
         DataFolderLock lock;
         lock.Take(AreaOf(FullPathOf(Wide(users))));
-        SwapOutcome swapped = SwapFolders({JoinPath(root, L"account"), JoinPath(root, L"incoming"), JoinPath(root, L"aside")},
+        SwapOutcome swapped = SwapFolders({JoinPath(root, L"account"), JoinPath(root, L"incoming"), JoinPath(root, L"aside"), {}},
                                           AreaOf(FullPathOf(Wide(users))), [](const SwapPlan&) { return true; });
         lock.Release();
         samples.push_back(NowMs() - start);

@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         samples.push_back(NowMs() - start);
         if (ListCount(data.accounts) != count) return 1;
     }
-    std::printf("accounts=%d data_root=%s median_ms=%.3f samples=%s\n", count, data.root.c_str(), Median(samples),
+    std::printf("accounts=%d data_root=%ls median_ms=%.3f samples=%s\n", count, data.root.c_str(), Median(samples),
                 JoinSamples(samples).c_str());
     return 0;
 }

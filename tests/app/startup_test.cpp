@@ -128,7 +128,9 @@ TEST(ExitCleanUp, RunsOnceOnEveryOtherEndAndNeverAfterAFatalError)
         ProgramGuard guard{program};
         MessageBoxInfo box;
         ASSERT_TRUE(WaitForMessageBox(program.pid, kWait, &box));
-        if (c.boxText) EXPECT_EQ(box.text.rfind(c.boxText, 0), 0u) << box.text;
+        if (c.boxText) {
+            EXPECT_EQ(box.text.rfind(c.boxText, 0), 0u) << box.text;
+        }
         EXPECT_FALSE(FindProcessWindow(program.pid, kMainWindowClass, nullptr));
         PressDialogButton(box.hwnd, IDOK);
         EXPECT_EQ(ExitCodeWithin(program, kWait), c.exitCode);

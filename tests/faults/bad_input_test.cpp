@@ -28,7 +28,9 @@ TEST_F(BadInput, BackupFilesThatCannotBeRestored)
         const auto folder = SnapshotTree(backups_);
         const std::string text = Restore(path);
         EXPECT_EQ(Headline(text), c.message) << c.name;
-        if (!c.create) EXPECT_NE(text.find("文件：" + path), std::string::npos) << text;
+        if (!c.create) {
+            EXPECT_NE(text.find("文件：" + path), std::string::npos) << text;
+        }
         EXPECT_EQ(SnapshotTree(backups_), folder) << c.name;
         EXPECT_EQ(SnapshotTree(users_), data) << c.name;
     }

@@ -40,7 +40,7 @@ struct SwapWorld {
 TEST(SwapJournal, RoundTripsEveryStageAndRefusesWhatIsMissing)
 {
     SwapPlan plan{L"\\\\?\\D:\\QQ\\Users\\12345", L"\\\\?\\D:\\QQ\\Users\\.brinkvale\\work\\7\\unpack\\12345",
-                  L"\\\\?\\D:\\数据\\😀\\.brinkvale\\before-restore\\12345\\3"};
+                  L"\\\\?\\D:\\数据\\😀\\.brinkvale\\before-restore\\12345\\3", {}};
     for (SwapStage stage : {SwapStage::Begun, SwapStage::AsideDone, SwapStage::PuttingBack}) {
         SwapPlan read;
         SwapStage readStage = SwapStage::Begun;
@@ -96,7 +96,9 @@ TEST(SwapRecovery, EveryStateALeftJournalCanTellEndsWithTheAccountInPlace)
             << "a finished swap notes what its own run would have noted";
         if (c.expectNewInPlace) {
             EXPECT_EQ(SnapshotTree(w.account), kNew);
-            if (c.accountThere || c.asideThere) EXPECT_EQ(SnapshotTree(w.aside), kOld);
+            if (c.accountThere || c.asideThere) {
+                EXPECT_EQ(SnapshotTree(w.aside), kOld);
+            }
         } else if (c.accountThere || c.asideThere) {
             EXPECT_EQ(SnapshotTree(w.account), kOld);
             EXPECT_FALSE(PathExists(w.aside));

@@ -103,7 +103,9 @@ TEST_F(SysRegistry, WritesStoreTheExactTypeAndBytes)
         ASSERT_TRUE(GetRegistryRaw(HKEY_CURRENT_USER, kKey + c.key, c.value, &type, &data));
         EXPECT_EQ(type, c.type);
         EXPECT_EQ(data, c.bytes);
-        if (!c.isNumber) EXPECT_EQ(ReadRegistryText(CurrentUser, Path(c.path), kFallback), c.text);
+        if (!c.isNumber) {
+            EXPECT_EQ(ReadRegistryText(CurrentUser, Path(c.path), kFallback), c.text);
+        }
     }
 }
 
