@@ -381,12 +381,6 @@ TEST_F(DpiWindow, CaptionButtonsAndCheckSquareAreDrawnAtTheScale)
     EXPECT_GT(FrameMatch(screen, check, 3, 6, square), 0.95) << "the ticked check square";
 }
 
-bool Near(COLORREF a, COLORREF b, int tolerance)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
-}
-
 // Between the skin's scales the next larger pictures are made smaller: the close button at 175%
 // from the 200% ones, its outline where a button of 175% has it.
 TEST_F(DpiWindow, BetweenTheSkinsScalesItsPicturesAreMadeSmaller)
@@ -407,10 +401,10 @@ TEST_F(DpiWindow, BetweenTheSkinsScalesItsPicturesAreMadeSmaller)
     ClientToScreen(window_, &client);
     int frame = client.x - outer.left, width = MulDiv(16, dpi, 96), gap = MulDiv(2, dpi, 96);
     int right = outer.right - frame - gap, left = right - width, middle = (outer.top + frame + client.y) / 2;
-    EXPECT_TRUE(Near(screen.At(left, middle), outline, 8)) << "the close button's left edge";
-    EXPECT_TRUE(Near(screen.At(right - 1, middle), outline, 8)) << "its right edge";
-    EXPECT_FALSE(Near(screen.At(left - 1, middle), outline, 8)) << "left of the button";
-    EXPECT_FALSE(Near(screen.At(right, middle), outline, 8)) << "right of the button";
+    EXPECT_TRUE(NearColour(screen.At(left, middle), outline, 8)) << "the close button's left edge";
+    EXPECT_TRUE(NearColour(screen.At(right - 1, middle), outline, 8)) << "its right edge";
+    EXPECT_FALSE(NearColour(screen.At(left - 1, middle), outline, 8)) << "left of the button";
+    EXPECT_FALSE(NearColour(screen.At(right, middle), outline, 8)) << "right of the button";
 }
 
 TEST_F(DpiWindow, AMoveToAnotherScaleLaysTheWindowOutAgain)

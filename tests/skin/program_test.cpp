@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <cstdlib>
 #include <vector>
 #include "program_start.h"
 #include "screen_capture.h"
@@ -74,12 +73,6 @@ std::vector<IconPixel> OpaqueIconPixels(const std::string& exe, int size)
     return pixels;
 }
 
-bool Near(COLORREF a, COLORREF b)
-{
-    return std::abs(GetRValue(a) - GetRValue(b)) <= 8 && std::abs(GetGValue(a) - GetGValue(b)) <= 8 &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= 8;
-}
-
 // Whether the icon's opaque pixels all show somewhere in the area.
 bool ShowsIcon(const Screen& screen, const RECT& area, const std::vector<IconPixel>& icon)
 {
@@ -87,7 +80,7 @@ bool ShowsIcon(const Screen& screen, const RECT& area, const std::vector<IconPix
         for (int left = area.left; left < area.right; ++left) {
             bool all = true;
             for (const IconPixel& p : icon)
-                if (!Near(screen.At(left + p.x, top + p.y), p.colour)) {
+                if (!NearColour(screen.At(left + p.x, top + p.y), p.colour, 8)) {
                     all = false;
                     break;
                 }

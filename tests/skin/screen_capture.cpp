@@ -83,17 +83,18 @@ double DifferingShare(const Screen& a, const Screen& b, const RECT& area)
     return total ? static_cast<double>(differing) / total : 0.0;
 }
 
+bool NearColour(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
 int CountNear(const Screen& screen, const RECT& area, COLORREF colour, int tolerance)
 {
     int count = 0;
     for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            COLORREF at = screen.At(x, y);
-            if (std::abs(GetRValue(at) - GetRValue(colour)) <= tolerance &&
-                std::abs(GetGValue(at) - GetGValue(colour)) <= tolerance &&
-                std::abs(GetBValue(at) - GetBValue(colour)) <= tolerance)
-                ++count;
-        }
+        for (int x = area.left; x < area.right; ++x)
+            if (NearColour(screen.At(x, y), colour, tolerance)) ++count;
     return count;
 }
 

@@ -20,7 +20,9 @@ bool CaptureMovingScreen(const std::string& name, Screen* screen);
 
 // The share (0..1) of pixels in area (screen coordinates) that differ between the two pictures.
 double DifferingShare(const Screen& a, const Screen& b, const RECT& area);
-// How many pixels in area are near enough to the colour (each channel within tolerance).
+// Whether two colours are near enough: each channel within tolerance.
+bool NearColour(COLORREF a, COLORREF b, int tolerance);
+// How many pixels in area are near enough to the colour.
 int CountNear(const Screen& screen, const RECT& area, COLORREF colour, int tolerance);
 // A control's rectangle in screen coordinates.
 RECT ScreenRect(HWND window);
