@@ -76,6 +76,11 @@ void LinuxWorld::StartVictim(const std::vector<std::string>& settings, const std
 
 void LinuxWorld::Cut(const std::string& watched) { ASSERT_EQ(Linux({"cut", victim_, watched}, 400000), "ok"); }
 
+void LinuxWorld::CutAtOpen(const std::string& pattern)
+{
+    ASSERT_EQ(Linux({"cut-at-open", victim_, pattern}, 400000), "ok");
+}
+
 std::string LinuxWorld::MountDrive(int megabytes, const std::string& prefix)
 {
     const std::string point = Drives() + "/" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(mounted_.size());

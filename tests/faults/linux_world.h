@@ -25,6 +25,8 @@ protected:
     void StartVictim(const std::vector<std::string>& settings, const std::vector<std::string>& arguments);
     // Cuts its power once the Linux path pattern names something (at once without one).
     void Cut(const std::string& watched = "");
+    // Cuts its power in the instant it opens a file the pattern names, on a drive from MountDrive.
+    void CutAtOpen(const std::string& pattern);
     // A tmpfs of that size as drive R: of a prefix (this one's, or the other's); its Linux mount
     // point. Unmounted when the test ends, whatever its end.
     std::string MountDrive(int megabytes, const std::string& prefix);

@@ -12,6 +12,10 @@
 #       once WATCHED exists (a glob; at once without one), every process of the prefix, its
 #       wineserver included, is stopped in the same instant and then killed: nothing it held is
 #       closed, flushed or deleted on close, as after a power cut
+#   power_cut.sh cut-at-open DONE VICTIM PATTERN
+#       the same cut in the instant a process of the prefix opens a file the glob PATTERN names,
+#       on a drive mounted for the test: the kernel holds the opener in its open until the prefix
+#       is stopped, so even a file that stands only for a moment is caught, before it is written
 #   power_cut.sh mount DONE MOUNT_POINT SIZE_MB PREFIX LETTER
 #       a tmpfs of that size given the drive letter in the prefix
 #   power_cut.sh unmount DONE MOUNT_POINT PREFIX LETTER
@@ -40,6 +44,22 @@ unmount() {
   if mountpoint -q "$point"; then umount "$point" || umount -l "$point"; fi
   rmdir "$point" 2>/dev/null
   return 0
+}
+
+# Stops every process of the prefix, those named and any started since, then kills them all and
+# waits until each is gone: the moment of the cut is the moment of the first stop.
+stop_all() {
+  local victim=$1 later pid
+  shift
+  kill -STOP "$@" 2>/dev/null
+  # A program started during the wait is stopped too; with the wineserver stopped, none can start.
+  later=$(processes_of "$victim")
+  kill -STOP $later 2>/dev/null
+  kill -KILL "$@" $later 2>/dev/null
+  for pid in "$@" $later; do
+    while kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; do :; done
+  done
+  finish ok
 }
 
 case "$command" in
@@ -79,9 +99,9 @@ cut)
   if [ -n "$watched" ]; then
     # The moment the name appears is the moment to cut: the watcher sleeps on the file system's
     # notices (inotify) for the name's folder and the one above it, and stops the prefix as soon
-    # as one wakes it and the name is there. A name that stands only for a moment (a copy to
-    # another drive) is caught even on a busy machine: the watcher wakes at real-time priority,
-    # and a look spinning instead would use up the real-time share and miss the moment.
+    # as one wakes it and the name is there. The watcher wakes at real-time priority where it may,
+    # so a busy machine delays the cut little; a name that stands only for a moment needs
+    # cut-at-open instead.
     rt=()
     chrt -f 10 true 2>/dev/null && rt=(chrt -f 10)
     "${rt[@]}" /usr/bin/python3 -c '
@@ -110,15 +130,47 @@ while True:
     except BlockingIOError: pass
 ' "$watched" "$pids" || finish "$watched never appeared"
   fi
-  kill -STOP $pids 2>/dev/null
-  # A program started during the wait is stopped too; with the wineserver stopped, none can start.
-  later=$(processes_of "$victim")
-  kill -STOP $later 2>/dev/null
-  kill -KILL $pids $later 2>/dev/null
-  for pid in $pids $later; do
-    while kill -0 "$pid" 2>/dev/null && ! grep -q '^State:.*Z' "/proc/$pid/status" 2>/dev/null; do :; done
-  done
-  finish ok
+  stop_all "$victim" $pids
+  ;;
+cut-at-open)
+  victim=$1 watched=$2
+  pids=$(processes_of "$victim")
+  [ -n "$pids" ] || finish "no process of $victim"
+  # fanotify's permission notices for the opens on that mount: every open waits for our answer.
+  # Others are allowed at once; the one that matches is left unanswered while the prefix is
+  # stopped, and the kill ends it inside its open. The watcher never opens a file on the mount
+  # itself, which would wait on its own answer.
+  /usr/bin/python3 -c '
+import ctypes, fnmatch, os, select, signal, struct, sys, time
+pattern, pids = sys.argv[1], [int(p) for p in sys.argv[2].split()]
+libc = ctypes.CDLL(None, use_errno=True)
+libc.fanotify_mark.argtypes = [ctypes.c_int, ctypes.c_uint, ctypes.c_uint64, ctypes.c_int, ctypes.c_char_p]
+FAN_CLASS_CONTENT, FAN_CLOEXEC, FAN_MARK_ADD, FAN_MARK_MOUNT = 0x4, 0x1, 0x1, 0x10
+FAN_OPEN_PERM, FAN_ALLOW, AT_FDCWD = 0x10000, 0x1, -100
+notices = libc.fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, os.O_RDONLY | os.O_LARGEFILE)
+if notices < 0: sys.exit("fanotify_init: " + os.strerror(ctypes.get_errno()))
+if libc.fanotify_mark(notices, FAN_MARK_ADD | FAN_MARK_MOUNT, FAN_OPEN_PERM, AT_FDCWD,
+                      os.path.dirname(pattern).encode()) < 0:
+    sys.exit("fanotify_mark: " + os.strerror(ctypes.get_errno()))
+deadline = time.monotonic() + 300
+while time.monotonic() < deadline:
+    if not select.select([notices], [], [], 1.0)[0]: continue
+    data = os.read(notices, 65536)
+    at = 0
+    while at + 24 <= len(data):
+        length, _, _, _, _, fd, _ = struct.unpack_from("=IBBHQii", data, at)
+        at += length
+        if fd < 0: continue
+        if fnmatch.fnmatchcase(os.readlink("/proc/self/fd/%d" % fd), pattern):
+            for pid in pids:
+                try: os.kill(pid, signal.SIGSTOP)
+                except OSError: pass
+            sys.exit(0)
+        os.write(notices, struct.pack("=iI", fd, FAN_ALLOW))
+        os.close(fd)
+sys.exit("never opened")
+' "$watched" "$pids" || finish "$watched was never opened"
+  stop_all "$victim" $pids
   ;;
 mount)
   point=$1 size=$2 prefix=$3 letter=$4

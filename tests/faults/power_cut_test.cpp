@@ -117,16 +117,11 @@ TEST_F(PowerCut, WhileAKeptCopyIsRemovedItIsNeverOfferedHalfRemoved)
     EXPECT_EQ(SnapshotTree(Account()), account);
 }
 
-// Cut while the finished backup is copied to another drive (a tmpfs given a drive letter): the
+// Cut as the finished backup starts its copy to another drive (a tmpfs given a drive letter): the
 // partial copy beside the chosen file is noted by the dead run, and the next start, in the same
 // prefix (where process ids start over), removes it; the earlier backup there is whole.
 TEST_F(PowerCut, WhileSavingToAnotherDriveThePartialCopyGoesAtTheNextStart)
 {
-    // Enough data that copying the backup to the other drive takes a moment.
-    std::string noise(1 << 20, '\0');
-    unsigned state = 12345;
-    for (char& c : noise) c = static_cast<char>((state = state * 1103515245u + 12345u) >> 24);
-    for (int i = 0; i < 40; ++i) MakeTree(Account(), {{"Msg\\big" + std::to_string(i) + ".db", noise + std::to_string(i)}});
     PrepareVictim();
     const std::string point = MountDrive(128, victim_), drive = OnZ(point);
     WriteFileBytes(drive + "\\12345.qq", "an earlier backup that must survive");
@@ -135,7 +130,7 @@ TEST_F(PowerCut, WhileSavingToAnotherDriveThePartialCopyGoesAtTheNextStart)
     std::vector<std::string> line = {"start", victim_, loader_, "--", ThroughZ(BinPath("faults_backup_driver.exe")),
                                      ThroughZ(appDir_ + "\\brinkvale.exe"), "R:\\12345.qq"};
     ASSERT_EQ(Linux(line), "ok");
-    Cut(point + "/~brinkvale-*.part");
+    CutAtOpen(point + "/~brinkvale-*.part");
     std::vector<std::string> left = NamesIn(drive);
     EXPECT_EQ(left.size(), 2u) << "the earlier backup and the partial copy";
     EXPECT_TRUE(ReadFileBytes(drive + "\\12345.qq") == "an earlier backup that must survive");
