@@ -160,8 +160,22 @@ SysStatus RemoveOneName(const WidePath& path)
     return status;
 }
 
+// The file's data written out before its name may replace another: a rename reaches the disk's
+// journal at once, the data of a file another program just wrote may not, and a power cut between
+// the two would leave the chosen name over a file of zeros, the earlier file gone.
+static SysStatus FlushWrittenFile(const WidePath& path)
+{
+    FileHandle file;
+    SysStatus status = Open(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            OPEN_EXISTING, 0, &file);
+    if (status) status = FlushToDisk(file);
+    return status;
+}
+
 SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination, const WidePath& partial)
 {
+    SysStatus flushed = FlushWrittenFile(from);
+    if (!flushed) return flushed;
     // A rename on one volume replaces the old file in one step.
     if (MoveFileExW(from.c_str(), destination.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         return Worked();
@@ -171,6 +185,7 @@ SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination, c
     // Across volumes: a whole copy beside the destination first, so a failed copy never costs the
     // user the file that was there.
     SysStatus status = StatusOf(CopyFileW(from.c_str(), partial.c_str(), FALSE) != 0);
+    if (status) status = FlushWrittenFile(partial);
     if (status)
         status = StatusOf(MoveFileExW(partial.c_str(), destination.c_str(),
                                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0);

@@ -40,7 +40,7 @@ SysStatus RemoveOneName(const WidePath& path);
 
 // Moves a finished file over destination. An existing destination is replaced only by a complete
 // copy: across volumes the file is first copied to partial (a name beside the destination that the
-// caller gives and notes), then renamed over it.
+// caller gives and notes), then renamed over it. Either way its data is on the disk first.
 SysStatus MoveFileReplacing(const WidePath& from, const WidePath& destination, const WidePath& partial);
 
 struct FileIdentity {
