@@ -36,6 +36,11 @@ if ! BV_TARGETS="brinkvale brinkvale_phases bv_standin_winrar bench_bare_window 
 fi
 
 export WINEPREFIX="$root/build/wineprefix-dev-bench"
+# Before any process of the prefix maps them: what Wine maps, cached a page at a time, so that a
+# working set does not depend on where a mapping happens to land (bench/small_pages.py).
+python3 bench/small_pages.py /usr/lib/i386-linux-gnu /usr/lib/wine /usr/share/wine /usr/share/fonts \
+  /usr/lib/locale /var/cache/fontconfig "$WINEPREFIX/drive_c/windows/resources" \
+  "$WINEPREFIX/drive_c/windows/globalization"
 bv_wine_up
 wine_run() { "$(bv_wine_loader)" "$@" | tr -d '\r'; }
 
