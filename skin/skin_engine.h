@@ -33,7 +33,8 @@ void LoadSkin(const unsigned char* image, unsigned length);
 void FreeSkin();  // the image and everything made from it
 COLORREF SkinColourOf(SkinColour colour);
 SkinMetrics SkinFrameMetrics();
-// The image carries every picture at 100% and at larger scales; a set is one scale's pictures.
+// A set is one scale's pictures: at 100% and at each larger scale the image names, those it does
+// not carry made from the 100% ones when first drawn.
 int SkinScaleSetFor(int dpi);  // the nearest scale at or above the DPI
 int SkinScalePercent(int set);
 HBITMAP SkinPictureBitmap(SkinPicture picture, int set, int* width, int* height);  // null when it cannot be made

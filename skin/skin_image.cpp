@@ -4,7 +4,7 @@
 namespace {
 
 const unsigned kHeaderSize = 32;
-const unsigned kVersion = 2;
+const unsigned kVersion = 3;
 const unsigned kFirstPictures = kHeaderSize + SkinColourCount * 4;
 const int kPictureSizes[SkinPictureCount][2] = {{90, 18}, {78, 13}, {32, 24}, {96, 14}, {48, 20}, {60, 75}};
 const int kFrameCounts[SkinPictureCount] = {ButtonFrames, CheckFrames, CaptionFrames, CaptionButtonFrames,
@@ -13,6 +13,8 @@ const int kMaxScales = 8;
 
 struct ScaleSet {
     int percent;
+    // A picture the image leaves to the engine is made from the one at 100%: then pixels is that
+    // one's, and width and height are still the size at this scale.
     const unsigned char* pixels[SkinPictureCount];
     int width[SkinPictureCount], height[SkinPictureCount];
     HBITMAP bitmaps[SkinPictureCount];
@@ -29,6 +31,8 @@ int setCount;
 
 unsigned ReadWord(const unsigned char* at) { return at[0] | at[1] << 8; }
 unsigned ReadLong(const unsigned char* at) { return ReadWord(at) | ReadWord(at + 2) << 16; }
+
+int Scaled(int length, int percent) { return (length * percent + 50) / 100; }
 
 // Walks the image's picture sets; with into, fills it. False when the image does not hold together.
 bool ReadSets(const unsigned char* bytes, unsigned length, ScaleSet* into, int* count, SkinMetrics* read)
@@ -61,6 +65,13 @@ bool ReadSets(const unsigned char* bytes, unsigned length, ScaleSet* into, int* 
             set.width[i] = static_cast<int>(ReadWord(bytes + at));
             set.height[i] = static_cast<int>(ReadWord(bytes + at + 2));
             at += 4;
+            if (set.width[i] == 0 && set.height[i] == 0) {
+                // Left to the engine: each frame scaled on its own.
+                set.width[i] = Scaled(kPictureSizes[i][0] / kFrameCounts[i], set.percent) * kFrameCounts[i];
+                set.height[i] = Scaled(kPictureSizes[i][1], set.percent);
+                set.pixels[i] = first.pixels[i];
+                continue;
+            }
             unsigned size = static_cast<unsigned>(set.width[i] * set.height[i]) * 3;
             if (set.width[i] == 0 || set.height[i] == 0 || set.width[i] % kFrameCounts[i] != 0 || size > length - at)
                 return false;
@@ -75,19 +86,25 @@ bool ReadSets(const unsigned char* bytes, unsigned length, ScaleSet* into, int* 
     return true;
 }
 
-// A top-down 24-bit section from RGB triples.
-HBITMAP MakeBitmap(const unsigned char* pixels, int width, int height)
+// A top-down 24-bit section from RGB triples of sourceWidth x sourceHeight, each of its frames
+// brought to width / frames x height on its own: every pixel takes the source pixel under its
+// centre, which keeps every edge sharp (at the same size, each pixel is its own source).
+HBITMAP MakeBitmap(const unsigned char* pixels, int sourceWidth, int sourceHeight, int frames, int width, int height)
 {
     void* bits = nullptr;
     HBITMAP bitmap = MakeSection(width, height, 24, &bits);
     if (bitmap == nullptr) return nullptr;
-    int stride = (width * 3 + 3) & ~3;
+    const int stride = (width * 3 + 3) & ~3;
+    const int sourceFrame = sourceWidth / frames, frame = width / frames;
     for (int y = 0; y < height; ++y) {
+        const unsigned char* sourceRow = pixels + (2 * y + 1) * sourceHeight / (2 * height) * sourceWidth * 3;
         unsigned char* row = static_cast<unsigned char*>(bits) + y * stride;
-        for (int x = 0; x < width; ++x, pixels += 3) {
-            row[x * 3] = pixels[2];
-            row[x * 3 + 1] = pixels[1];
-            row[x * 3 + 2] = pixels[0];
+        for (int x = 0; x < width; ++x) {
+            int sx = x / frame * sourceFrame + (2 * (x % frame) + 1) * sourceFrame / (2 * frame);
+            const unsigned char* pixel = sourceRow + sx * 3;
+            row[x * 3] = pixel[2];
+            row[x * 3 + 1] = pixel[1];
+            row[x * 3 + 2] = pixel[0];
         }
     }
     GdiFlush();
@@ -161,7 +178,12 @@ HBITMAP SkinPictureBitmap(SkinPicture picture, int set, int* width, int* height)
     ScaleSet& scale = sets[set];
     *width = scale.width[picture];
     *height = scale.height[picture];
-    if (scale.bitmaps[picture] == nullptr) scale.bitmaps[picture] = MakeBitmap(scale.pixels[picture], *width, *height);
+    if (scale.bitmaps[picture] == nullptr) {
+        bool made = scale.pixels[picture] == sets[0].pixels[picture];
+        int sourceWidth = made ? sets[0].width[picture] : *width, sourceHeight = made ? sets[0].height[picture] : *height;
+        scale.bitmaps[picture] =
+            MakeBitmap(scale.pixels[picture], sourceWidth, sourceHeight, kFrameCounts[picture], *width, *height);
+    }
     return scale.bitmaps[picture];
 }
 

@@ -3,11 +3,11 @@
 
     make-skin.py SOURCE OUTPUT
 
-The image ("SHE" format, version 2), all numbers little-endian:
+The image ("SHE" format, version 3), all numbers little-endian:
 
     offset  size  field
     0       4     magic ".SHE"
-    4       2     version, 2
+    4       2     version, 3
     6       2     header size, 32
     8       4     total length
     12      2     colour count, 22
@@ -20,20 +20,22 @@ The image ("SHE" format, version 2), all numbers little-endian:
     30740   2     caption: the caption's height below the border at 100%
     30742   2     count of further scales
     30744   ...   each further scale, largest last: its percent (2), then each image in the
-                  order of IMAGES as width (2), height (2) and its pixels
+                  order of IMAGES as width (2), height (2) and its pixels; width and height 0,
+                  with no pixels, for an image the engine makes from the 100% one
 
 Every frame of a multi-frame image sits side by side in one strip. At 100% the engine knows the
 sizes, so a designer changes pixels and colours, never the layout. At a further scale each frame
 is its 100% size times the scale, rounded half up, as the engine draws it at that scale. The
 source gives an image at a scale as "image NAME@PERCENT W H" with its own pixels; an image it does
-not give there is made from the 100% one, each frame pixel by pixel (every target pixel takes the
-source pixel under its centre), which keeps every edge sharp.
+not give there is left to the engine, which makes it from the 100% one, each frame pixel by pixel
+(every target pixel takes the source pixel under its centre), which keeps every edge sharp. Made
+there, the pictures of scales the display does not use take no room in the program or in memory.
 """
 import struct
 import sys
 
 MAGIC = b".SHE"
-VERSION = 2
+VERSION = 3
 HEADER_SIZE = 32
 FIRST_SCALE_SIZE = 30738  # through the images at 100%
 
@@ -74,19 +76,9 @@ def scaled(length, percent):
     return (length * percent + 50) // 100
 
 
-def scaled_image(width, height, frames, pixels, percent):
-    """The image at a scale, each frame on its own, every target pixel the source pixel under its centre."""
-    frame_width = width // frames
-    new_frame, new_height = scaled(frame_width, percent), scaled(height, percent)
-    out = bytearray()
-    for y in range(new_height):
-        sy = (2 * y + 1) * height // (2 * new_height)
-        for frame in range(frames):
-            for x in range(new_frame):
-                sx = frame * frame_width + (2 * x + 1) * frame_width // (2 * new_frame)
-                at = (sy * width + sx) * 3
-                out += pixels[at:at + 3]
-    return new_frame * frames, new_height, bytes(out)
+def scaled_size(width, height, frames, percent):
+    """The size of an image at a scale: each frame scaled on its own."""
+    return scaled(width // frames, percent) * frames, scaled(height, percent)
 
 
 def parse(lines):
@@ -169,13 +161,14 @@ def build(name, colours, images, metrics, scales):
         out += struct.pack("<H", percent)
         for image, width, height, frames in IMAGES:
             key = "%s@%d" % (image, percent)
-            made = scaled_image(width, height, frames, images[image][2], percent)
-            if key in images:
-                given.add(key)
-                if images[key][:2] != made[:2]:
-                    raise SkinError("image %s must be %dx%d" % (key, made[0], made[1]))
-                made = images[key]
-            out += struct.pack("<HH", made[0], made[1]) + made[2]
+            if key not in images:
+                out += struct.pack("<HH", 0, 0)
+                continue
+            given.add(key)
+            size = scaled_size(width, height, frames, percent)
+            if images[key][:2] != size:
+                raise SkinError("image %s must be %dx%d" % (key, size[0], size[1]))
+            out += struct.pack("<HH", size[0], size[1]) + images[key][2]
     extra = (set(colours) - set(COLOURS) | set(metrics) - set(METRICS)
              | set(images) - {n for n, _, _, _ in IMAGES} - given)
     if extra:

@@ -151,42 +151,66 @@ void ExpectTextsFit(HWND window, int dpi)
 // The skin image's pictures at a scale, read by the format make-skin.py writes.
 struct Picture {
     int width = 0, height = 0;
-    const unsigned char* rgb = nullptr;
+    std::vector<unsigned char> rgb;
     COLORREF At(int x, int y) const
     {
-        const unsigned char* p = rgb + (y * width + x) * 3;
+        const unsigned char* p = rgb.data() + (y * width + x) * 3;
         return RGB(p[0], p[1], p[2]);
     }
 };
 
 unsigned Word(const unsigned char* at) { return at[0] | at[1] << 8; }
 
+// A picture the image leaves to the engine, as the skin's designer is promised it: each frame on
+// its own, every pixel the one under its centre in the picture at 100%.
+Picture ScaledPicture(const Picture& source, int frames, int percent)
+{
+    Picture scaled;
+    const int sourceFrame = source.width / frames, frame = (sourceFrame * percent + 50) / 100;
+    scaled.width = frame * frames;
+    scaled.height = (source.height * percent + 50) / 100;
+    for (int y = 0; y < scaled.height; ++y)
+        for (int x = 0; x < scaled.width; ++x) {
+            int sx = x / frame * sourceFrame + (2 * (x % frame) + 1) * sourceFrame / (2 * frame);
+            int sy = (2 * y + 1) * source.height / (2 * scaled.height);
+            const unsigned char* p = source.rgb.data() + (sy * source.width + sx) * 3;
+            scaled.rgb.insert(scaled.rgb.end(), p, p + 3);
+        }
+    return scaled;
+}
+
 bool PictureAt(int percent, int index, Picture* picture)
 {
-    static const int kSizes[6][2] = {{90, 18}, {78, 13}, {32, 24}, {96, 14}, {48, 20}, {60, 75}};
+    static const int kSizes[6][3] = {{90, 18, 5}, {78, 13, 6}, {32, 24, 2}, {96, 14, 6}, {48, 20, 3}, {60, 75, 1}};
     ByteBlock image = LoadEmbeddedBlock(IDR_SKIN_IMAGE);
     const unsigned char* bytes = image.data;
     size_t at = 32 + 22 * 4;
-    Picture found[6];
+    Picture first;
     for (int i = 0; i < 6; ++i) {
-        found[i] = Picture{kSizes[i][0], kSizes[i][1], bytes + at};
+        const unsigned char* rgb = bytes + at;
         at += kSizes[i][0] * kSizes[i][1] * 3;
+        if (i == index) first = Picture{kSizes[i][0], kSizes[i][1], {rgb, bytes + at}};
+    }
+    if (percent == 100) {
+        *picture = first;
+        return true;
     }
     unsigned scales = Word(bytes + at + 4);
     at += 6;
-    for (unsigned s = 0; s < scales && percent != 100; ++s) {
+    for (unsigned s = 0; s < scales; ++s) {
         int scale = static_cast<int>(Word(bytes + at));
         at += 2;
         for (int i = 0; i < 6; ++i) {
             int width = static_cast<int>(Word(bytes + at)), height = static_cast<int>(Word(bytes + at + 2));
-            found[i] = Picture{width, height, bytes + at + 4};
-            at += 4 + found[i].width * found[i].height * 3;
+            const unsigned char* rgb = bytes + at + 4;
+            at += 4 + width * height * 3;
+            if (scale != percent || i != index) continue;
+            *picture = width == 0 ? ScaledPicture(first, kSizes[i][2], percent)
+                                  : Picture{width, height, {rgb, rgb + width * height * 3}};
+            return true;
         }
-        if (scale == percent) break;
-        if (s + 1 == scales) return false;
     }
-    *picture = found[index];
-    return true;
+    return false;
 }
 
 // The share of a frame's drawn pixels found unchanged in the screenshot at place.

@@ -19,7 +19,8 @@ inline std::vector<unsigned char> EmbeddedImage()
     return std::vector<unsigned char>(block.data, block.data + block.size);
 }
 
-// The image carries its pictures at every scale: its length is what make-skin.py made it.
+// Its length is what make-skin.py made it: the pictures at 100% and those the source draws at a
+// further scale.
 const unsigned kImageSize = static_cast<unsigned>(LoadEmbeddedBlock(IDR_SKIN_IMAGE).size);
 
 inline LONG_PTR ProcOf(HWND window) { return GetWindowLongPtrA(window, GWLP_WNDPROC); }

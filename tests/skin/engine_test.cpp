@@ -15,7 +15,7 @@ TEST(SkinImage, EmbeddedImageIsOurFormat)
     std::vector<unsigned char> image = EmbeddedImage();
     ASSERT_GT(image.size(), 30738u) << "the pictures at 100% and the further scales";
     EXPECT_EQ(std::memcmp(image.data(), ".SHE", 4), 0);
-    EXPECT_EQ(image[4], 2);  // version
+    EXPECT_EQ(image[4], 3);  // version
     EXPECT_EQ(image[8] | image[9] << 8 | image[10] << 16 | image[11] << 24, static_cast<int>(image.size()));
 }
 
@@ -36,12 +36,14 @@ TEST_F(SkinEngine, RejectsABadImageOrLengthAndChangesNothing)
         {"length zero", SIZE_MAX, 0, -static_cast<long>(kImageSize), false},
         {"wrong magic", 3, 'F', 0, false},
         {"lower-case magic", 1, 's', 0, false},
-        {"version 1", 4, 1, 0, false},
-        {"version 3", 4, 3, 0, false},
+        {"version 2", 4, 2, 0, false},
+        {"version 4", 4, 4, 0, false},
         {"header size", 6, 31, 0, false},
         {"length field", 8, 0x13, 0, false},
         {"colour count", 12, 21, 0, false},
         {"image count", 14, 7, 0, false},
+        // The first further scale's first picture, left to the engine (no width), given a height.
+        {"a picture to make with a height", 30748, 1, 0, false},
     };
     HWND reference = CreateWindowExA(0, "Button", "x", WS_CHILD, 0, 0, 10, 10, sample.window, nullptr, nullptr, nullptr);
     std::vector<LONG_PTR> before = Procs();
