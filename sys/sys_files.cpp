@@ -86,11 +86,30 @@ Text GetExecutableName()
 
 TextList GetCommandLineArgs() { return SplitCommandLine(GetCommandLineW()); }
 
+namespace {
+
+// Whether anything follows the program's own path, which the system's splitting ends at its closing
+// quote when it begins with one and otherwise at the first blank, escapes aside. A plain start then
+// never loads the shell library, a few milliseconds of every start.
+bool HasArgumentsAfterProgram(const Text& line)
+{
+    size_t end = 0;
+    if (!line.empty() && line[0] == L'"') {
+        end = line.find(L'"', 1);
+        end = end == Text::npos ? line.size() : end + 1;
+    } else {
+        end = line.find_first_of(L" \t");
+        if (end == Text::npos) end = line.size();
+    }
+    return line.find_first_not_of(L" \t", end) != Text::npos;
+}
+
+}  // namespace
+
 TextList SplitCommandLine(const Text& line)
 {
     TextList args;
-    // The system's splitting takes an empty line for the program's own path: there is nothing after it.
-    if (TrimText(line).empty()) return args;
+    if (!HasArgumentsAfterProgram(line)) return args;
     // Late-bound like the other shell calls: the library is loaded by the first call, not by the
     // program's imports.
     static ExternalEntry splitLine{"shell32", "CommandLineToArgvW"};

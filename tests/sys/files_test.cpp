@@ -37,6 +37,9 @@ TEST(SysCommandLine, SplitsRawCommandLines)
         {"unquoted program, several spaces", L"C:\\bv.exe    a.qq   b", {L"a.qq", L"b"}},
         {"unquoted program alone", L"C:\\bv.exe", {}},
         {"unquoted program, trailing spaces", L"C:\\bv.exe   ", {}},
+        {"quoted program with blanks, trailing blanks", L"\"C:\\Program Files\\bv.exe\" \t ", {}},
+        {"quoted program, a quote left open", L"\"C:\\Program Files\\bv.exe", {}},
+        {"blank line", L" \t", {}},
         {"empty quotes", L"bv.exe \"\" x", {L"", L"x"}},
         {"quotes inside an argument only group", L"bv.exe ab\"c d\"e", {L"abc de"}},
         {"unclosed quote runs to the end", L"bv.exe \"a b", {L"a b"}},
@@ -70,6 +73,9 @@ TEST(SysCommandLine, ProgramGetsItsRawCommandLine)
         std::string bare = (dir / "sys_probe.exe") + c.arguments;
         EXPECT_EQ(RunProbe(bare, dir / "out.txt"), c.expected) << c.name << " (unquoted program)";
     }
+    // A start with nothing after the program, as from a shortcut, splits nothing.
+    for (const std::string& line : {"\"" + (dir / "sys_probe.exe") + "\"  ", dir / "sys_probe.exe"})
+        EXPECT_EQ(RunProbe(line, dir / "out.txt"), "no shell library\n") << line;
 }
 
 TEST(SysPaths, RunDirectoryOfAProgramInAFolderAndInADriveRoot)

@@ -58,7 +58,10 @@ int main()
     InitProcess();
     TextList args = GetCommandLineArgs();
     Text scenario = ListCount(args) > 0 ? ListAt(args, 1) : Text();
-    if (scenario == L"args") {
+    if (ListCount(args) == 0) {
+        // Started as the program usually is: whether reading the command line cost the shell library.
+        AppendOutput(GetModuleHandleW(L"shell32.dll") ? L"shell library loaded" : L"no shell library");
+    } else if (scenario == L"args") {
         for (int i = 1; i <= ListCount(args); ++i) AppendOutput(JoinTexts(L"[", ListAt(args, i), L"]"));
     } else if (scenario == L"paths") {
         wchar_t current[MAX_PATH] = {};
