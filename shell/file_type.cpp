@@ -46,10 +46,20 @@ Text PathIn(int root, const Text& path) { return root == ClassesRoot ? path : Us
 
 bool IsWholeIn(int root, const std::vector<FileTypeValue>& values)
 {
-    for (const FileTypeValue& value : values) {
-        RegistryValue expected = StoredForm(value);
-        RegistryValue stored = ReadRegistryValue(root, PathIn(root, value.path));
-        if (!stored.found || stored.type != expected.type || stored.bytes != expected.bytes) return false;
+    // The values of one key follow each other: each key is opened once.
+    for (size_t first = 0; first < values.size();) {
+        const Text key = SplitRegistryPath(values[first].path).key;
+        std::vector<Text> names;
+        size_t end = first;
+        for (; end < values.size() && SplitRegistryPath(values[end].path).key == key; ++end)
+            names.push_back(SplitRegistryPath(values[end].path).value);
+        std::vector<RegistryValue> stored = ReadRegistryValues(root, PathIn(root, key), names);
+        for (size_t i = first; i < end; ++i) {
+            RegistryValue expected = StoredForm(values[i]);
+            const RegistryValue& found = stored[i - first];
+            if (!found.found || found.type != expected.type || found.bytes != expected.bytes) return false;
+        }
+        first = end;
     }
     return true;
 }

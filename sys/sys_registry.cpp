@@ -55,17 +55,23 @@ bool StoreValue(int root, const Text& path, DWORD type, const BYTE* data, DWORD 
     return RegSetValueExW(key.Raw(), split.value.c_str(), 0, type, data, size) == ERROR_SUCCESS;
 }
 
+// Most values fit the first try, read then in one request instead of two.
+const DWORD kFirstTryBytes = 512;
+
 // The value's type and bytes, or false when it is not there.
 bool QueryValue(const RegistryKey& key, const Text& name, DWORD* type, Bytes* bytes)
 {
-    DWORD size = 0;
-    if (RegQueryValueExW(key.Raw(), name.c_str(), nullptr, type, nullptr, &size) != ERROR_SUCCESS) return false;
-    bytes->assign(size + sizeof(wchar_t), '\0');
-    DWORD read = size;
-    if (RegQueryValueExW(key.Raw(), name.c_str(), nullptr, type, reinterpret_cast<BYTE*>(&(*bytes)[0]), &read) !=
-        ERROR_SUCCESS)
-        return false;
-    bytes->resize(read < size ? read : size);
+    // Each try leaves room for a final zero the value may lack.
+    bytes->assign(kFirstTryBytes + sizeof(wchar_t), '\0');
+    DWORD size = kFirstTryBytes;
+    LONG status =
+        RegQueryValueExW(key.Raw(), name.c_str(), nullptr, type, reinterpret_cast<BYTE*>(&(*bytes)[0]), &size);
+    if (status == ERROR_MORE_DATA) {
+        bytes->assign(size + sizeof(wchar_t), '\0');
+        status = RegQueryValueExW(key.Raw(), name.c_str(), nullptr, type, reinterpret_cast<BYTE*>(&(*bytes)[0]), &size);
+    }
+    if (status != ERROR_SUCCESS) return false;
+    bytes->resize(size);
     return true;
 }
 
@@ -96,17 +102,18 @@ Text ReadRegistryTextInView(int root, const Text& path, const Text& fallback, Re
     return type == REG_EXPAND_SZ ? ExpandEnvironmentText(stored) : stored;
 }
 
-RegistryValue ReadRegistryValue(int root, const Text& path)
+std::vector<RegistryValue> ReadRegistryValues(int root, const Text& key, const std::vector<Text>& names)
 {
-    RegistryValue result;
-    RegistryPath split = SplitRegistryPath(path);
-    RegistryKey key;
-    if (!key.Open(root, split.key, KEY_QUERY_VALUE | KEY_WOW64_32KEY)) return result;
-    DWORD type = 0;
-    if (!QueryValue(key, split.value, &type, &result.bytes)) return result;
-    result.found = true;
-    result.type = type;
-    return result;
+    std::vector<RegistryValue> values(names.size());
+    RegistryKey opened;
+    if (!opened.Open(root, key, KEY_QUERY_VALUE | KEY_WOW64_32KEY)) return values;
+    for (size_t i = 0; i < names.size(); ++i) {
+        DWORD type = 0;
+        if (!QueryValue(opened, names[i], &type, &values[i].bytes)) continue;
+        values[i].found = true;
+        values[i].type = type;
+    }
+    return values;
 }
 
 bool RegistryKeyExists(int root, const Text& key)

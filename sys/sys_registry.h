@@ -2,6 +2,7 @@
 // back to the caller's default, writes create the key chain. Every open sees the 32-bit view.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "sys/sys_text.h"
 
 enum RegistryRoot { ClassesRoot = 1, CurrentConfig = 2, CurrentUser = 3, LocalMachine = 4, Users = 5 };
@@ -26,7 +27,8 @@ struct RegistryValue {
     uint32_t type = 0;
     Bytes bytes;
 };
-RegistryValue ReadRegistryValue(int root, const Text& path);
+// The named values of one key, in the order asked, the key opened once.
+std::vector<RegistryValue> ReadRegistryValues(int root, const Text& key, const std::vector<Text>& names);
 bool RegistryKeyExists(int root, const Text& key);
 
 // True when the value was stored; the system's own callers ignore it. A text is stored as a

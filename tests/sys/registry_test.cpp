@@ -48,6 +48,8 @@ TEST_F(SysRegistry, ReadsTextTypesAndFallsBackForTheRest)
     wchar_t systemRoot[MAX_PATH] = {};
     GetEnvironmentVariableW(L"SystemRoot", systemRoot, MAX_PATH);
     ASSERT_NE(systemRoot[0], L'\0');
+    // Longer than a first read takes: over a thousand bytes.
+    const std::wstring longPath = L"C:\\" + std::wstring(597, L'数') + L"\\QQ";
     struct Case {
         const char* name;
         DWORD type;
@@ -59,6 +61,7 @@ TEST_F(SysRegistry, ReadsTextTypesAndFallsBackForTheRest)
         {"REG_SZ empty text", REG_SZ, Utf16Bytes(std::wstring(L"\0", 1)), L""},
         {"REG_SZ without data", REG_SZ, "", kFallback},
         {"REG_SZ without terminator", REG_SZ, Utf16Bytes(L"abc"), L"abc"},
+        {"REG_SZ longer than a first read", REG_SZ, Utf16Bytes(longPath + L'\0'), longPath},
         {"REG_SZ up to the first zero", REG_SZ, Utf16Bytes(std::wstring(L"ab\0cd\0", 6)), L"ab"},
         {"REG_EXPAND_SZ expanded", REG_EXPAND_SZ, Utf16Bytes(std::wstring(L"%SystemRoot%\\x\0", 15)),
          JoinTexts(Text(systemRoot), L"\\x")},
