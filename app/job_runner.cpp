@@ -188,25 +188,25 @@ bool RunJob(const Text& title, JobProcedure job, void* context)
     if (g_Running) return false;
     g_GuiThread = GetCurrentThreadId();
     SetFatalErrorRelay(RelayFatalError);
-    g_Post = MakePostWindow();
+    // Made by the first job and kept for the program's life, as the worker is: destroyed after
+    // every job, it cost each start over a millisecond.
+    if (!g_Post) g_Post = MakePostWindow();
     if (!g_Post) return false;
     g_Job = job;
     g_Context = context;
     g_Report = JobReport{false, JobStep::EndingQq, 0, 0, false};
     g_StopWanted = false;
     g_BeyondStopping = false;
-    if (!EnsureWorker()) {
-        DestroyWindow(g_Post);
-        g_Post = nullptr;
-        return false;
-    }
+    if (!EnsureWorker()) return false;
     g_Running = true;
     g_Title = title;
     HWND main = static_cast<HWND>(MainWindowHandle());
     g_Owner = main && IsWindowVisible(main) ? main : nullptr;
     g_StartTick = GetTickCount();
     g_WindowTried = false;
-    ShowJobRunning(true);
+    // A hidden window, as at the start or in a restore begun by opening a file, has nothing to click.
+    const bool controlsDisabled = g_Owner != nullptr;
+    if (controlsDisabled) ShowJobRunning(true);
     SetTimer(g_Post, kTickTimer, kTickMs, nullptr);
     SetEvent(g_JobGiven);
 
@@ -216,10 +216,8 @@ bool RunJob(const Text& title, JobProcedure job, void* context)
 
     KillTimer(g_Post, kTickTimer);
     CloseProgressWindow();
-    DestroyWindow(g_Post);
-    g_Post = nullptr;
     g_Running = false;
-    ShowJobRunning(false);
+    if (controlsDisabled) ShowJobRunning(false);
     if (quit) PostQuitMessage(quitCode);
     return true;
 }
