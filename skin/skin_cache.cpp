@@ -4,7 +4,7 @@ namespace {
 
 const int kMaxComposed = 32;  // every picture, frame and size this window shows fits, with room
 // A buffer the size of a control is kept for the next paint; one the size of a whole window is a
-// megabyte or more at high DPI, made again on the rare paints that need it.
+// megabyte or more at high DPI, made for each paint that needs it and never kept.
 const int kKeptBufferPixels = 64 * 1024;
 
 struct Composed {
@@ -185,13 +185,14 @@ HDC SourceDC() { return KeptDC(sourceDC); }
 
 HDC QuestionDC() { return KeptDC(questionDC); }
 
-HDC BorrowBuffer(HDC target, int width, int height)
+HDC BorrowBuffer(HWND window, HDC target, int width, int height)
 {
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     int bitsPerPixel = GetDeviceCaps(target, BITSPIXEL) * GetDeviceCaps(target, PLANES);
-    // Nested painting, or a target unlike the kept one: a buffer of its own, as before.
-    if (buffer.lent || (buffer.dc && buffer.bitsPerPixel != bitsPerPixel)) {
+    // Nested painting, a target unlike the kept one, or a size not kept (a whole window's frame):
+    // a buffer of its own, so the kept one stays for the controls.
+    if (buffer.lent || (buffer.dc && buffer.bitsPerPixel != bitsPerPixel) || width * height > kKeptBufferPixels) {
         HDC dc = CreateCompatibleDC(target);
         SelectObject(dc, CreateCompatibleBitmap(target, width, height));
         return dc;
@@ -199,6 +200,14 @@ HDC BorrowBuffer(HDC target, int width, int height)
     if (buffer.dc == nullptr || width > buffer.width || height > buffer.height) {
         int newWidth = width > buffer.width ? width : buffer.width;
         int newHeight = height > buffer.height ? height : buffer.height;
+        // Made at once for every control of the window rather than grown control by control: under
+        // Wine each bitmap made costs a paint about half a millisecond.
+        SIZE largest = LargestControlIn(GetAncestor(window, GA_ROOT));
+        int fitsAll = (largest.cx > newWidth ? largest.cx : newWidth) * (largest.cy > newHeight ? largest.cy : newHeight);
+        if (fitsAll <= kKeptBufferPixels) {
+            if (largest.cx > newWidth) newWidth = largest.cx;
+            if (largest.cy > newHeight) newHeight = largest.cy;
+        }
         HBITMAP bitmap = CreateCompatibleBitmap(target, newWidth, newHeight);
         if (bitmap == nullptr) return nullptr;
         if (buffer.dc == nullptr) buffer.dc = CreateCompatibleDC(target);

@@ -45,7 +45,7 @@ void PaintBuffered(HWND window, WPARAM wParam, void (*paint)(HWND window, HDC dc
     HDC target = wParam ? reinterpret_cast<HDC>(wParam) : BeginPaint(window, &ps);
     RECT client;
     GetClientRect(window, &client);
-    if (HDC buffer = BorrowBuffer(target, client.right, client.bottom)) {
+    if (HDC buffer = BorrowBuffer(window, target, client.right, client.bottom)) {
         SetBkMode(buffer, TRANSPARENT);
         paint(window, buffer, client);
         BitBlt(target, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);

@@ -56,8 +56,9 @@ void ForgetCaptionFont();
 HBITMAP ComposedPicture(SkinPicture picture, int frame, int frameCount, int width, int height, int edge, int dpi);
 HDC SourceDC();       // a memory DC to select a bitmap into for a moment
 HDC QuestionDC();     // a memory DC to hand a window that is asked for its colours
-// An off-screen DC with a bitmap of at least width x height, like target; given back after use.
-HDC BorrowBuffer(HDC target, int width, int height);
+// An off-screen DC with a bitmap of at least width x height, like target, for painting window;
+// given back after use.
+HDC BorrowBuffer(HWND window, HDC target, int width, int height);
 void ReturnBuffer(HDC buffer);
 void FreeSkinCache();
 
@@ -92,6 +93,7 @@ struct SkinnedWindow {
     int dpi;              // FrameKind: the DPI it is drawn at
 };
 SkinnedWindow* FindSkinned(HWND window);
+SIZE LargestControlIn(HWND root);  // the largest client area among the skinned controls under root
 LRESULT CallOriginal(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM lParam);
 void TrackMouseLeave(HWND window, bool nonClient);
 

@@ -184,7 +184,7 @@ void PaintFrame(SkinnedWindow* skinned)
     if (!skinned->skinFrame || IsIconic(window) || !IsWindowVisible(window)) return;
     FrameLayout layout = LayOut(window);
     HDC target = GetWindowDC(window);
-    if (HDC buffer = BorrowBuffer(target, layout.width, layout.height)) {
+    if (HDC buffer = BorrowBuffer(window, target, layout.width, layout.height)) {
         DrawFrame(skinned, buffer, layout);
         ExcludeClipRect(target, layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
         BitBlt(target, 0, 0, layout.width, layout.height, buffer, 0, 0, SRCCOPY);

@@ -176,6 +176,20 @@ SkinnedWindow* FindSkinned(HWND window)
     return nullptr;
 }
 
+SIZE LargestControlIn(HWND root)
+{
+    SIZE largest = {0, 0};
+    for (int i = 0; i < windowsUsed; ++i) {
+        const SkinnedWindow& entry = windows[i];
+        if (entry.hwnd == nullptr || entry.kind == FrameKind || GetAncestor(entry.hwnd, GA_ROOT) != root) continue;
+        RECT client;
+        if (!GetClientRect(entry.hwnd, &client)) continue;
+        if (client.right > largest.cx) largest.cx = client.right;
+        if (client.bottom > largest.cy) largest.cy = client.bottom;
+    }
+    return largest;
+}
+
 LRESULT CallOriginal(SkinnedWindow* skinned, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return CallWindowProcW(skinned->original, skinned->hwnd, message, wParam, lParam);
