@@ -2,7 +2,7 @@
 # Builds the benchmark programs, makes the data in the private Wine prefix, times Brinkvale against
 # its baselines in one run (each side several times, medians) and prints one table.
 #   bench/run.sh                      BENCH_MB=500 (backup size), BENCH_FILES=20000 (its files),
-#                                     BENCH_ROUNDS=9 (start-up, scan),
+#                                     BENCH_ROUNDS=21 (start-up, scan, engine alone),
 #                                     BENCH_BACKUP_ROUNDS=3; BENCH_RECORD=1 also writes bench/RESULTS.md
 #                                     BENCH_ONLY=startup runs the start-up part alone (no backup data made),
 #                                     BENCH_ONLY=scan the account scan alone, BENCH_ONLY=backup the
@@ -15,7 +15,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 mb=${BENCH_MB:-500}
-rounds=${BENCH_ROUNDS:-9}
+# One start swings between about 80 and 400 ms on a small machine: 9 rounds left the start-up
+# medians 0.1x apart from one run to the next.
+rounds=${BENCH_ROUNDS:-21}
 backup_rounds=${BENCH_BACKUP_ROUNDS:-3}
 only=${BENCH_ONLY:-}
 files=${BENCH_FILES:-20000}
