@@ -51,8 +51,11 @@ bool IsWholeIn(int root, const std::vector<FileTypeValue>& values)
         const Text key = SplitRegistryPath(values[first].path).key;
         std::vector<Text> names;
         size_t end = first;
-        for (; end < values.size() && SplitRegistryPath(values[end].path).key == key; ++end)
-            names.push_back(SplitRegistryPath(values[end].path).value);
+        for (; end < values.size(); ++end) {
+            RegistryPath split = SplitRegistryPath(values[end].path);
+            if (split.key != key) break;
+            names.push_back(split.value);
+        }
         std::vector<RegistryValue> stored = ReadRegistryValues(root, PathIn(root, key), names);
         for (size_t i = first; i < end; ++i) {
             RegistryValue expected = StoredForm(values[i]);
