@@ -203,10 +203,11 @@ HDC BorrowBuffer(HWND window, HDC target, int width, int height)
         // Made at once for every control of the window rather than grown control by control: under
         // Wine each bitmap made costs a paint about half a millisecond.
         SIZE largest = LargestControlIn(GetAncestor(window, GA_ROOT));
-        int fitsAll = (largest.cx > newWidth ? largest.cx : newWidth) * (largest.cy > newHeight ? largest.cy : newHeight);
-        if (fitsAll <= kKeptBufferPixels) {
-            if (largest.cx > newWidth) newWidth = largest.cx;
-            if (largest.cy > newHeight) newHeight = largest.cy;
+        int allWidth = largest.cx > newWidth ? largest.cx : newWidth;
+        int allHeight = largest.cy > newHeight ? largest.cy : newHeight;
+        if (allWidth * allHeight <= kKeptBufferPixels) {
+            newWidth = allWidth;
+            newHeight = allHeight;
         }
         HBITMAP bitmap = CreateCompatibleBitmap(target, newWidth, newHeight);
         if (bitmap == nullptr) return nullptr;
