@@ -3,8 +3,8 @@
 namespace {
 
 const int kMaxComposed = 32;  // every picture, frame and size this window shows fits, with room
-// A buffer the size of a control is kept for the next paint; one the size of a whole window is a
-// megabyte or more at high DPI, made for each paint that needs it and never kept.
+// A buffer the size of a control or a caption strip is kept for the next paint; a larger one is a
+// megabyte or more at high DPI, made for the paint that needs it and never kept.
 const int kKeptBufferPixels = 64 * 1024;
 
 struct Composed {
@@ -190,33 +190,33 @@ HDC BorrowBuffer(HWND window, HDC target, int width, int height)
     if (width < 1) width = 1;
     if (height < 1) height = 1;
     int bitsPerPixel = GetDeviceCaps(target, BITSPIXEL) * GetDeviceCaps(target, PLANES);
-    // Nested painting, a target unlike the kept one, or a size not kept (a whole window's frame):
-    // a buffer of its own, so the kept one stays for the controls.
-    if (buffer.lent || (buffer.dc && buffer.bitsPerPixel != bitsPerPixel) || width * height > kKeptBufferPixels) {
+    int keptWidth = width > buffer.width ? width : buffer.width;
+    int keptHeight = height > buffer.height ? height : buffer.height;
+    // Nested painting, a target unlike the kept one, or a size the kept one cannot grow to: a buffer
+    // of its own, so the kept one stays for the controls.
+    if (buffer.lent || (buffer.dc && buffer.bitsPerPixel != bitsPerPixel) || keptWidth * keptHeight > kKeptBufferPixels) {
         HDC dc = CreateCompatibleDC(target);
         SelectObject(dc, CreateCompatibleBitmap(target, width, height));
         return dc;
     }
-    if (buffer.dc == nullptr || width > buffer.width || height > buffer.height) {
-        int newWidth = width > buffer.width ? width : buffer.width;
-        int newHeight = height > buffer.height ? height : buffer.height;
+    if (buffer.dc == nullptr || keptWidth != buffer.width || keptHeight != buffer.height) {
         // Made at once for every control of the window rather than grown control by control: under
         // Wine each bitmap made costs a paint about half a millisecond.
         SIZE largest = LargestControlIn(GetAncestor(window, GA_ROOT));
-        int allWidth = largest.cx > newWidth ? largest.cx : newWidth;
-        int allHeight = largest.cy > newHeight ? largest.cy : newHeight;
+        int allWidth = largest.cx > keptWidth ? largest.cx : keptWidth;
+        int allHeight = largest.cy > keptHeight ? largest.cy : keptHeight;
         if (allWidth * allHeight <= kKeptBufferPixels) {
-            newWidth = allWidth;
-            newHeight = allHeight;
+            keptWidth = allWidth;
+            keptHeight = allHeight;
         }
-        HBITMAP bitmap = CreateCompatibleBitmap(target, newWidth, newHeight);
+        HBITMAP bitmap = CreateCompatibleBitmap(target, keptWidth, keptHeight);
         if (bitmap == nullptr) return nullptr;
         if (buffer.dc == nullptr) buffer.dc = CreateCompatibleDC(target);
         SelectObject(buffer.dc, bitmap);
         if (buffer.bitmap) DeleteObject(buffer.bitmap);
         buffer.bitmap = bitmap;
-        buffer.width = newWidth;
-        buffer.height = newHeight;
+        buffer.width = keptWidth;
+        buffer.height = keptHeight;
         buffer.bitsPerPixel = bitsPerPixel;
     }
     buffer.lent = true;
@@ -230,11 +230,6 @@ void ReturnBuffer(HDC dc)
     if (dc == buffer.dc) {
         RestoreDC(dc, -1);
         buffer.lent = false;
-        if (buffer.width * buffer.height > kKeptBufferPixels) {
-            DeleteDC(buffer.dc);
-            DeleteObject(buffer.bitmap);
-            buffer = Buffer{};
-        }
         return;
     }
     HGDIOBJ bitmap = GetCurrentObject(dc, OBJ_BITMAP);

@@ -66,14 +66,19 @@ void DrawCaptionButton(HDC dc, const RECT& place, int first, int hit, const Skin
     DrawPicture(dc, CaptionButtonsPicture, first + look, CaptionButtonFrames, place, 0, skinned->dpi);
 }
 
+void DrawBorder(bool active, HDC dc, const FrameLayout& layout)
+{
+    RECT whole = {0, 0, layout.width, layout.height};
+    FillColour(dc, whole, active ? FrameInnerActive : FrameInnerInactive);
+    OutlineColour(dc, whole, active ? FrameOuterActive : FrameOuterInactive);
+}
+
 void DrawFrame(SkinnedWindow* skinned, HDC dc, const FrameLayout& layout)
 {
     HWND window = skinned->hwnd;
     bool active = skinned->active;
     int dpi = skinned->dpi, space = AtDpi(4, dpi);
-    RECT whole = {0, 0, layout.width, layout.height};
-    FillColour(dc, whole, active ? FrameInnerActive : FrameInnerInactive);
-    OutlineColour(dc, whole, active ? FrameOuterActive : FrameOuterInactive);
+    DrawBorder(active, dc, layout);
     DrawPicture(dc, CaptionPicture, active ? 0 : 1, CaptionFrames, layout.caption, 0, dpi);
 
     RECT text = layout.caption;
@@ -184,12 +189,18 @@ void PaintFrame(SkinnedWindow* skinned)
     if (!skinned->skinFrame || IsIconic(window) || !IsWindowVisible(window)) return;
     FrameLayout layout = LayOut(window);
     HDC target = GetWindowDC(window);
-    if (HDC buffer = BorrowBuffer(window, target, layout.width, layout.height)) {
+    ExcludeClipRect(target, layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
+    // Only the strip above the client goes through a buffer: there the picture, the title and the
+    // buttons draw over each other. The border below it is two plain rectangles, drawn straight, so
+    // no paint needs a buffer the size of the whole window.
+    int top = layout.client.top;
+    if (HDC buffer = BorrowBuffer(window, target, layout.width, top)) {
         DrawFrame(skinned, buffer, layout);
-        ExcludeClipRect(target, layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
-        BitBlt(target, 0, 0, layout.width, layout.height, buffer, 0, 0, SRCCOPY);
+        BitBlt(target, 0, 0, layout.width, top, buffer, 0, 0, SRCCOPY);
         ReturnBuffer(buffer);
     }
+    ExcludeClipRect(target, 0, 0, layout.width, top);
+    DrawBorder(skinned->active, target, layout);
     ReleaseDC(window, target);
 }
 
